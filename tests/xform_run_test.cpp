@@ -1,0 +1,321 @@
+// The transformation around its processors: preparation checks, parameters, error entries in the
+// shared report, a book run stopped by Esc, duplication, source paths after Save As and the
+// progress palette.
+#include <filesystem>
+#include <fstream>
+
+#include "xform_fixture.h"
+
+#include "lib/dialogs/dlgitems.h"
+#include "lib/globals.h"
+#include "lib/host/attributes.h"
+#include "lib/host/documents.h"
+#include "lib/host/element_text.h"
+#include "lib/plugin_globals.h"
+#include "lib/state/nodewizard.h"
+#include "book_model.h"
+#include "paths.h"
+#include "transcript.h"
+#include "user.h"
+
+using namespace xformtest;
+
+namespace {
+
+void AnswerYes() {
+    host::UserAnswer yes;
+    yes.kind = "alert";
+    yes.value = "yes";
+    host::QueueAnswer(yes);
+}
+
+class Xform : public ::testing::Test {
+  protected:
+    void SetUp() override { ResetXform(); }
+    void TearDown() override { host::ResetSession(); }
+
+    // Every child of the error report's root as "Tag:text", markers as "<marker text>".
+    std::vector<std::string> ReportLines() {
+        std::vector<std::string> lines;
+        if (!ErrorReportDoc) return lines;
+        F_ObjHandleT flow = F_ApiGetId(0, ErrorReportDoc, FP_MainFlowInDoc);
+        F_ObjHandleT root = F_ApiGetId(ErrorReportDoc, flow, FP_HighestLevelElement);
+        for (F_ObjHandleT c = F_ApiGetId(ErrorReportDoc, root, FP_FirstChildElement); c;
+             c = F_ApiGetId(ErrorReportDoc, c, FP_NextSiblingElement)) {
+            std::string line = om_ElementTag(ErrorReportDoc, c, 0) + ":";
+            for (F_ObjHandleT k = F_ApiGetId(ErrorReportDoc, c, FP_FirstChildElement); k;
+                 k = F_ApiGetId(ErrorReportDoc, k, FP_NextSiblingElement)) {
+                if (F_ApiGetInt(ErrorReportDoc, k, FP_ElementType) == FV_FO_MARKER) {
+                    StringT t = F_ApiGetString(ErrorReportDoc, F_ApiGetId(ErrorReportDoc, k, FP_Object), FP_MarkerText);
+                    line += "<" + std::string(t ? t : "") + ">";
+                    F_ApiDeallocateString(&t);
+                }
+            }
+            line += om_ElementText(ErrorReportDoc, c, 0, 0, 1, 0);
+            lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+// ---- preparation ----------------------------------------------------------------------------------
+
+struct CheckCase {
+    const char *stylesheet;
+    IntT code;
+};
+
+TEST_F(Xform, PreparationChecksEachCompoundStructure) {
+    const CheckCase cases[] = {
+        {"S(QVRN_choose(QVRN_when{test=//a} QVRN_when{test=//b} QVRN_otherwise))", 0},
+        {"S(QVRN_choose(QVRN_otherwise))", 0},
+        {"S(QVRN_choose(QVRN_when{test=//a} QVRN_otherwise QVRN_when{test=//b}))", 417},
+        {"S(QVRN_when{test=//a})", 418},
+        {"S(QVRN_otherwise)", 419},
+        {"S(QVRN_table{element_tag=Tbl|num_columns=1}(QVRN_tabletitle{element_tag=TTitle}"
+         " QVRN_tablebody{element_tag=TBody}(QVRN_tablerow{element_tag=TRow|select=//a}(QVRN_tablecell{element_tag=TCell}))"
+         " QVRN_tablefooting{element_tag=TFoot}(QVRN_tablerow{element_tag=TRow|select=//a}(QVRN_tablecell{element_tag=TCell}))))",
+         0},
+        {"S(QVRN_table{element_tag=Tbl|num_columns=2}(QVRN_tablebody{element_tag=TBody}(QVRN_tablerow{element_tag=TRow"
+         "|select=//a}(QVRN_tablecell{element_tag=TCell}))))",
+         427},
+        {"S(QVRN_table{element_tag=TBody|num_columns=1}(QVRN_tablebody{element_tag=TBody}))", 430},
+        {"S(QVRN_table{element_tag=Tbl|num_columns=1}(QVRN_tablebody{element_tag=TBody}))", 425},
+        {"S(QVRN_table{element_tag=Tbl|num_columns=1}(QVRN_tablebody{element_tag=TBody}(Para)))", 423},
+        {"S(QVRN_table{element_tag=Tbl|num_columns=1}(QVRN_tablebody{element_tag=TBody}(QVRN_tablerow{element_tag=TRow"
+         "|select=//a}(QVRN_tablecell{element_tag=TCell} Para))))",
+         429},
+        {"S(QVRN_table{element_tag=Tbl|num_columns=1}(QVRN_tablebody{element_tag=TBody}(QVRN_tablerow{element_tag=TCell"
+         "|select=//a}(QVRN_tablecell{element_tag=TCell}))))",
+         435},
+        {"S(QVRN_tablebody{element_tag=TBody})", 439},
+        {"S(QVRN_create-xref{element_tag=Para|format=Page|select=//a})", 448},
+        {"S(QVRN_create-xref{element_tag=XRef|format=Nope|select=//a})", 449},
+        {"S(QVRN_create-xref{element_tag=XRef|format=Page|wrap_element=Mark|select=//a})", 450},
+        {"S(QVRN_create-xref{element_tag=XRef|format=Page|wrap_element=Note|select=//a})", 0},
+        {"S(QVRN_param{name=x|select='quoted'})", 0},
+    };
+    for (const CheckCase &c : cases) {
+        ResetXform();
+        F_ObjHandleT doc = NewDoc("Z:\\t\\style.fm", c.stylesheet);
+        host::AddNamed(doc, FO_XRefFmt, "Page");
+        F_ObjHandleT failing = om_XformPrepareStylesheet(doc, 1);
+        EXPECT_EQ(StatusCode, c.code) << c.stylesheet;
+        EXPECT_EQ(failing != 0, c.code != 0) << c.stylesheet;
+    }
+}
+
+TEST_F(Xform, CheckWithoutStopReportsEveryFailureAtItsElement) {
+    F_ObjHandleT doc = NewDoc("Z:\\t\\style.fm",
+                              "S(QVRN_copy-of{select=} QVRN_when{test=//a} QVRN_value-of{select=//a[})");
+    EXPECT_EQ(om_XformPrepareStylesheet(doc, 0), 0u);
+    EXPECT_EQ(ReportedCodes(), (std::vector<IntT>{401, 418, 402}));
+    std::vector<std::string> lines = ReportLines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "TransformationErrorHeading:");
+    IntT unique = F_ApiGetInt(doc, XformReportLog[0].elem, FP_Unique);
+    EXPECT_EQ(lines[1], "TransformationError:<openObjectId Z:\\t\\style.fm:5 " + std::to_string(unique) + ">" +
+                            om_XformErrorText(401, "Z:\\t\\style.fm"));
+    EXPECT_NE(lines[1].find("is missing the XPath expression.  Transformation is aborted.  Stylesheet file: "
+                            "Z:\\t\\style.fm"),
+              std::string::npos);
+}
+
+TEST_F(Xform, StructurelessStylesheetAndUnknownCodes) {
+    F_ObjHandleT doc = host::NewDocument("Z:\\t\\empty.fm");
+    EXPECT_EQ(om_XformPrepareStylesheet(doc, 1), 0u);
+    EXPECT_EQ(StatusCode, 208);
+    EXPECT_EQ(om_XformTransformDocument(doc, doc), 12);
+    EXPECT_EQ(om_XformErrorText(211, "p"),
+              "An unknown error occurred. The reported error constant is:\n\n211\n\nPlease report this information to "
+              "Orle Meadow.");
+}
+
+// ---- parameters ------------------------------------------------------------------------------------
+
+TEST_F(Xform, ParameterNamesAreReplacedWhole) {
+    XformParams.names = {"$id", "$id2"};
+    XformParams.values = {"A", "B"};
+    struct {
+        const char *text;
+        int literals;
+        const char *expected;
+    } cases[] = {
+        {"//p[@id='x' and @n=$id2]", 0, "//p[@id='x' and @n=B]"},
+        {"//p[@n=$id]/q[$id2]", 0, "//p[@n=A]/q[B]"},
+        {"//p['$id']", 0, "//p['$id']"},
+        {"//p['$id']", 1, "//p['A']"},
+        {"$id.x $id_y $id-z", 0, "$id.x $id_y $id-z"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(XformSubstituteParams(c.text, 0, c.literals), c.expected) << c.text;
+}
+
+TEST_F(Xform, ParametersInExpressionsAndTheirFailures) {
+    XformPrefs.recognizeParamsInExpressions = 1;
+    XformPrefs.recognizeParamsInLiterals = 1;
+    F_ObjHandleT src = NewDoc("Z:\\t\\src.fm", "D(P{k=a}('one') P{k=b}('two'))");
+    (void)src;
+    F_ObjHandleT doc = NewDoc(
+        "Z:\\t\\style.fm",
+        "S(QVRN_param{name=k|select='b'} QVRN_param{name=k2|select='a'} Out(QVRN_value-of{source_file=src.fm|"
+        "select=//P[@k='$k']}) QVRN_if{source_file=Current|starting_context=QVRN_element|test=$k2 = 'a'}(Yes) "
+        "QVRN_if{source_file=Current|starting_context=QVRN_element|test=$k = 'a'}(No))");
+    EXPECT_EQ(om_XformTransformDocument(doc, doc), 0) << (XformReportLog.empty() ? "" : XformReportLog[0].text);
+    EXPECT_EQ(MainOutline(doc), "S(Out('two') Yes)");
+    // Unresolved: the entry lists the parameters defined.
+    ResetXform();
+    XformPrefs.recognizeParamsInExpressions = 1;
+    NewDoc("Z:\\t\\src.fm", "D(P)");
+    doc = NewDoc("Z:\\t\\style.fm", "S(QVRN_copy-of{source_file=src.fm|select=//P[@k=$nope]})");
+    EXPECT_EQ(om_XformTransformDocument(doc, doc), 14);
+    ASSERT_EQ(ReportedCodes(), std::vector<IntT>{462});
+    EXPECT_NE(XformReportLog[0].text.find("'//P[@k=$nope]'\n\non a(n) QVRN_copy-of element"), std::string::npos);
+    EXPECT_NE(XformReportLog[0].text.find("were defined:\n\n(none)\n\n\nSee"), std::string::npos);
+}
+
+TEST_F(Xform, ExternalParametersTakePrecedence) {
+    om_XformSetExternalParam("$$who", "outside");
+    om_XformSetExternalParam("other", "x");
+    om_XformSetExternalParam("other", "y");
+    EXPECT_EQ(XformParams.externalNames, (std::vector<std::string>{"$who", "$other"}));
+    EXPECT_EQ(XformParams.externalValues, (std::vector<std::string>{"outside", "y"}));
+    F_ObjHandleT doc = NewDoc("Z:\\t\\style.fm",
+                              "S(QVRN_param{name=who|select='inside'} A(QVRN_value-of{select=$who}) "
+                              "QVRN_param{name=n|select='1'} QVRN_param{name=n|select='2'} B(QVRN_value-of{select=$n}))");
+    IntT result = om_XformTransformFile(doc, "NULL", 1);
+    EXPECT_EQ(result, static_cast<IntT>(doc));
+    EXPECT_EQ(MainOutline(doc), "S(A('outside') B('2'))");
+    om_XformSetExternalParam("DELETE_ALL", "");
+    EXPECT_TRUE(XformParams.externalNames.empty());
+}
+
+// ---- book run ----------------------------------------------------------------------------------
+
+TEST_F(Xform, BookRunStopsAtEscInTheSecondComponent) {
+    NewDoc("Z:\\t\\src.fm", "D(P('one') P('two'))");
+    F_ObjHandleT ch1 = NewDoc("Z:\\t\\ch1.fm", "C(QVRN_param{name=x|select='first'} A(QVRN_value-of{select=$x}))");
+    F_ObjHandleT ch2 = NewDoc("Z:\\t\\ch2.fm", "C(QVRN_for-each{source_file=src.fm|select=//P}(Item))");
+    F_ObjHandleT book = host::NewBook("Z:\\t\\book.book", "Book");
+    host::AddBookComponent(book, 0, "Z:\\t\\ch1.fm", 512, "ch1");
+    host::AddBookComponent(book, 0, "Z:\\t\\ch2.fm", 512, "ch2");
+    // Polls: one per component while the book is prepared, then the for-each's first one.
+    host::EscOnPoll(3);
+    AnswerYes();
+    EXPECT_EQ(om_XformTransformFile(book, "NULL", 1), 14);
+    EXPECT_EQ(MainOutline(ch1), "C(A('first'))");
+    EXPECT_EQ(MainOutline(ch2), "C(QVRN_for-each{select=//P|source_file=src.fm}(Item))");
+    EXPECT_EQ(ReportedCodes(), std::vector<IntT>{210});
+    EXPECT_NE(XformReportLog[0].text.find("Operation canceled by user.  Stylesheet: Z:\\t\\ch2.fm"), std::string::npos);
+    // Without Esc both components run; a component without structure is passed over.
+    ResetXform();
+    NewDoc("Z:\\t\\src.fm", "D(P('one') P('two'))");
+    ch1 = NewDoc("Z:\\t\\ch1.fm", "C(QVRN_value-of{source_file=src.fm|select=//P[1]})");
+    host::NewDocument("Z:\\t\\plain.fm");
+    ch2 = NewDoc("Z:\\t\\ch2.fm", "C(QVRN_for-each{source_file=src.fm|select=//P}(Item))");
+    book = host::NewBook("Z:\\t\\book.book", "Book");
+    for (const char *p : {"Z:\\t\\ch1.fm", "Z:\\t\\plain.fm", "Z:\\t\\ch2.fm"}) host::AddBookComponent(book, 0, p, 512, "c");
+    EXPECT_EQ(om_XformTransformFile(book, "NULL", 1), static_cast<IntT>(book));
+    EXPECT_EQ(MainOutline(ch1), "C('one')");
+    EXPECT_EQ(MainOutline(ch2), "C(Item Item)");
+}
+
+// ---- duplication and Save As -----------------------------------------------------------------------
+
+class XformFiles : public Xform {
+  protected:
+    void SetUp() override {
+        Xform::SetUp();
+        dir = std::filesystem::temp_directory_path() / ("qv_xform_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "a");
+        std::filesystem::create_directories(dir / "b");
+        std::filesystem::create_directories(dir / "out");
+        win = host::WindowsPath(dir.string()) + "\\";
+    }
+    void TearDown() override {
+        Xform::TearDown();
+        std::filesystem::remove_all(dir);
+    }
+    F_ObjHandleT Saved(const std::string &path, const std::string &outline) {
+        F_ObjHandleT d = NewDoc(path, outline);
+        return F_ApiSimpleSave(d, path.c_str(), 0);
+    }
+    std::filesystem::path dir;
+    std::string win;
+};
+
+TEST_F(XformFiles, DocumentDuplicateIsTransformedAndTheOriginalKept) {
+    F_ObjHandleT doc = Saved(win + "style.fm", "S(QVRN_param{name=x|select='v'} A(QVRN_value-of{select=$x}))");
+    IntT result = om_XformTransformFile(doc, win + "out\\", 0);
+    ASSERT_GT(result, 20);
+    F_ObjHandleT dup = static_cast<F_ObjHandleT>(result);
+    StringT path = F_ApiGetString(0, dup, FP_Path);
+    EXPECT_EQ(std::string(path), win + "style (TRANSFORMED).fm");
+    F_ApiDeallocateString(&path);
+    EXPECT_EQ(MainOutline(dup), "S(A('v'))");
+    F_ObjHandleT original = om_DocFindByPath(win + "style.fm");
+    ASSERT_NE(original, 0u);
+    EXPECT_NE(original, dup);
+    EXPECT_EQ(MainOutline(original), "S(QVRN_param{select='v'|name=x} A(QVRN_value-of{select=$x}))");
+}
+
+TEST_F(XformFiles, BookComponentsOfTheSameNameAreNotSavedOverEachOther) {
+    Saved(win + "a\\x.fm", "C(P)");
+    Saved(win + "b\\x.fm", "C(Q)");
+    F_ObjHandleT book = host::NewBook(win + "book.book", "Book");
+    host::AddBookComponent(book, 0, win + "a\\x.fm", 512, "c");
+    host::AddBookComponent(book, 0, win + "b\\x.fm", 512, "c");
+    std::string failing;
+    EXPECT_EQ(om_XformDuplicateBook(book, win + "out\\", &failing), 0u);
+    EXPECT_EQ(StatusCode, 218);
+    EXPECT_EQ(failing, win + "b\\x.fm");
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+}
+
+TEST_F(XformFiles, SaveAsRebasesRelativeSourcePaths) {
+    std::filesystem::create_directories(dir / "a" / "data");
+    F_ObjHandleT doc = Saved(win + "a\\style.fm",
+                             "S(QVRN_copy-of{source_file=data/src.fm|select=/x} QVRN_copy-of{source_file=Current|select=/x}"
+                             " QVRN_copy-of{source_file=current|select=/x} QVRN_copy-of{source_file=Q:/far/src.fm|select=/x})");
+    std::string before = win + "a\\style.fm";
+    doc = F_ApiSimpleSave(doc, (win + "b\\style.fm").c_str(), 0);
+    om_XformRebaseSourcePaths(doc, before, 1);
+    EXPECT_EQ(MainOutline(doc),
+              "S(QVRN_copy-of{select=/x|source_file=../a/data/src.fm} QVRN_copy-of{select=/x|source_file=Current} "
+              "QVRN_copy-of{select=/x|source_file=current} QVRN_copy-of{select=/x|source_file=Q:/far/src.fm})");
+    EXPECT_EQ(F_ApiGetInt(0, doc, FP_DocIsModified), 0);
+}
+
+// ---- progress palette ------------------------------------------------------------------------------
+
+TEST_F(Xform, ProgressDotsGrowEveryTenElements) {
+    om_XformOpenProgress();
+    F_ObjHandleT dlg = DialogHandles[kDlgTransformationProgress];
+    ASSERT_NE(dlg, 0u);
+    auto dots = [&] {
+        StringT s = om_DlgGetLabel(dlg, 5, "");
+        std::string r = s ? s : "";
+        F_ApiDeallocateString(&s);
+        return r;
+    };
+    XformTickCounter = 0;
+    const std::pair<int, std::string> steps[] = {{10, "dots"}, {20, "  o  o"}, {100, std::string(30, ' ')},
+                                                 {110, ""},    {120, "  o  o"}};
+    int done = 0;
+    for (const auto &[at, expected] : steps) {
+        for (; done < at; ++done) om_XformTickProgress();
+        if (at == 100) {
+            std::string ten;
+            for (int i = 0; i < 10; ++i) ten += "  o";
+            EXPECT_EQ(dots(), ten) << at;
+        } else if (at == 110) {
+            EXPECT_EQ(dots().size(), 30u) << at;
+        } else {
+            EXPECT_EQ(dots(), expected) << at;
+        }
+    }
+    om_XformCloseProgress();
+    EXPECT_EQ(DialogHandles[kDlgTransformationProgress], 0u);
+}
+
+}  // namespace
