@@ -3,6 +3,9 @@
 // same catalog).
 #pragma once
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,19 +31,48 @@ struct SideFile {
     std::string bytes;
 };
 
-// Writes the main flow's tree of document `doc` as XML into `bytes`, read from the document
-// itself (no copy of the tree is made, and nothing is laid out). A document read from plain XML
-// keeps what its file held: the DOCTYPE as written (none when it had none), comments and
-// processing instructions, and external parsed entities, whose content goes to `sideFiles` for
-// their own files (relative ones under `targetFolder`, the folder the main file is saved to)
-// with the reference in its place. Any other document gets a DOCTYPE declaring the catalog.
-// False with `error` set when the document cannot be expressed as XML (no structure, a name
-// that is not an XML name). Nothing is written to disk here.
-bool WriteXml(F_ObjHandleT doc, const std::string &targetFolder, std::string &bytes, std::vector<SideFile> &sideFiles,
+// The bytes of an XML file as they are written: pieces handed over in order while the writer
+// goes on, so that a reader on another thread (the well-formedness check) can follow it. A piece
+// handed over never changes. Finish() ends the file; a reader waiting for a piece past the end
+// is then told there is none.
+class XmlPieces {
+  public:
+    XmlPieces() = default;
+    XmlPieces(const XmlPieces &) = delete;
+    XmlPieces &operator=(const XmlPieces &) = delete;
+
+    // The writer's side: appends the next piece; ends the file.
+    void Add(std::string piece);
+    void Finish();
+    // The reader's side: the piece at `index`, waiting until the writer hands it over; nullptr
+    // when the file ended before it.
+    const std::string *Wait(size_t index);
+    // The whole file, once finished: its pieces in order.
+    std::vector<std::string_view> Views() const;
+
+  private:
+    mutable std::mutex mutex_;
+    std::condition_variable handed_;
+    std::deque<std::string> pieces_;  // a deque: a piece stays where it is while others are added
+    bool finished_ = false;
+};
+
+// Writes the main flow's tree of document `doc` as XML into `out`, read from the document
+// itself (no copy of the tree is made, and nothing is laid out), handing the bytes over in
+// pieces as they are made; `out` is finished when this returns, also on failure. A document read
+// from plain XML keeps what its file held: the DOCTYPE as written (none when it had none),
+// comments and processing instructions, and external parsed entities, whose content goes to
+// `sideFiles` for their own files (relative ones under `targetFolder`, the folder the main file is
+// saved to) with the reference in its place. Any other document gets a DOCTYPE declaring the
+// catalog. False with `error` set when the document cannot be expressed as XML (no structure, a
+// name that is not an XML name); what `out` holds then is no file. Nothing is written to disk here.
+bool WriteXml(F_ObjHandleT doc, const std::string &targetFolder, XmlPieces &out, std::vector<SideFile> &sideFiles,
               std::string &error);
 
 // Whether `bytes` are well-formed XML: a streaming read that loads no external file and builds
 // no tree. False with `error` set to the first fault and its line otherwise.
 bool CheckWellFormed(std::string_view bytes, std::string &error);
+// The same check of a file as its writer hands it over, piece by piece, until it is finished.
+bool CheckWellFormed(XmlPieces &pieces, std::string &error);
 
 }  // namespace host::docfile
