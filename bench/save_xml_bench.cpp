@@ -1,15 +1,17 @@
-// Saving a document as XML through the host (F_ApiSave: the whole safe save, its well-formedness
-// check and the sync included) against libxml2 writing its tree of the same file (xmlSaveFile), on
+// Saving a document as XML through the host (F_ApiSave: the whole safe save, its checks and the
+// sync included) against libxml2 writing its tree of the same file (xmlSaveFile), on
 // books of 102,000 and 1,020,000 elements. Each round runs in a fresh copy of the process, warmed
 // by one untimed run of the same side; the file is opened (read) before the clock starts. Prints
 // both times, their ratio, each side's growth over ten times the elements, and the heap each side
 // holds for its document, its highest growth while saving and what the save leaves behind; and,
-// as the floor a safe save cannot go below, the ratio against libxml2's save followed by a sync.
+// as the floor a safe save cannot go below, the ratio against libxml2's save followed by a sync;
+// and the processor time each side's save takes on all its threads.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,14 +66,23 @@ struct SaveRound {
     long long kept = 0;      // heap growth the save leaves behind
     long long fileBytes = 0;
     double syncMs = 0;  // libxml2: a sync of the file it wrote, after the clock stopped
+    double cpuMs = 0;   // processor time of the save, all threads
 };
+
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 template <class Save>
 void TimeSave(SaveRound &r, const std::string &target, Save &&save) {
     long long base = qvbench::HeapHeld();
     qvbench::HeapPeakFromNow();
     bool ok = false;
+    double cpu = ProcessCpuMs();
     r.ms = Millis([&] { ok = save(); });
+    r.cpuMs = ProcessCpuMs() - cpu;
     r.peak = qvbench::HeapPeak() - base;
     r.kept = qvbench::HeapHeld() - base;
     std::error_code ec;
@@ -141,6 +152,9 @@ void BM_SaveXmlHostVsLibxml2(benchmark::State &state) {
                     label, o->ms, x->ms, o->ms / x->ms, o->document / kMB, x->document / kMB, o->peak / kMB,
                     x->peak / kMB, o->kept / kMB, o->fileBytes / kMB, x->fileBytes / kMB);
     std::printf("save as XML, growth over 10x: %.1fx (libxml2 %.1fx)\n", o10.ms / o1.ms, x10.ms / x1.ms);
+    std::printf("save as XML, processor time on all threads: 102k %.1f ms (libxml2 %.1f ms), %.2fx; 1.02M %.1f ms "
+                "(libxml2 %.1f ms), %.2fx\n",
+                o1.cpuMs, x1.cpuMs, o1.cpuMs / x1.cpuMs, o10.cpuMs, x10.cpuMs, o10.cpuMs / x10.cpuMs);
     std::printf("save as XML, against libxml2 followed by a sync of its file (the safe save's floor): 102k %.2fx, "
                 "1.02M %.2fx (syncs %.1f ms, %.1f ms)\n",
                 o1.ms / (x1.ms + x1.syncMs), o10.ms / (x10.ms + x10.syncMs), x1.syncMs, x10.syncMs);

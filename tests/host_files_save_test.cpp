@@ -6,14 +6,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <future>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "book_model.h"
@@ -61,6 +62,12 @@ class HostFilesSave : public HostFilesFixture {
         for (const auto &e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+    // Whether a save's temporary file lies in the folder.
+    bool AnyTemporary(const fs::path &folder) {
+        for (const std::string &name : Listing(folder))
+            if (name.find(".qvsave~") != std::string::npos) return true;
+        return false;
     }
     // The first text node of the n-th element of that tag (document order).
     static Element *TextIn(F_ObjHandleT doc, const std::string &tag, int n) {
@@ -147,14 +154,22 @@ TEST_F(HostFilesSave, TheUsersMessageNamesTheCause) {
     EXPECT_EQ(error, "cannot save \"" + Win(target) + "\": No space left on device");
 }
 
-// A temporary file left by a process that was killed is replaced, not tripped over.
-TEST_F(HostFilesSave, AStaleTemporaryFileIsReplaced) {
+// Temporary files left by saves that were killed (by a process that no longer runs, or of the
+// earlier fixed name) go at the next save; one of a save still running elsewhere stays.
+TEST_F(HostFilesSave, AStaleTemporaryFileIsRemoved) {
     fs::path target = Write("x.xml", kSmallXml);
+    pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string running = "x.xml.qvsave~" + std::to_string(getppid()) + ".1";
     Write("x.xml.qvsave~", "half a file from a killed save", fs::perms(0444));
+    Write("x.xml.qvsave~" + std::to_string(gone) + ".1", "half a file from a killed save", fs::perms(0444));
+    Write(running, "a save in progress");
     F_ObjHandleT doc = Open(target);
     ASSERT_NE(doc, 0u);
     ASSERT_EQ(Save(doc, "", FV_SaveFmtXml), doc);
-    EXPECT_EQ(Listing(dir), std::vector<std::string>{"x.xml"});
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"x.xml", running}));
     EXPECT_NE(Read(target).find("<p>two</p>"), std::string::npos);
 }
 
@@ -200,7 +215,7 @@ TEST_F(HostFilesSave, ASaveInPlaceKeepsModeLinksAndReadOnlyFiles) {
     EXPECT_EQ(fs::hard_link_count(first), 2u);
     EXPECT_NE(Read(dir / "second.xml").find("new"), std::string::npos);
     EXPECT_EQ(Read(dir / "second.xml"), Read(first));
-    EXPECT_FALSE(fs::exists(dir / "first.xml.qvsave~"));
+    EXPECT_FALSE(AnyTemporary(dir));
 }
 
 // A real full disk: a small memory file system (only where the test may mount one).
@@ -229,7 +244,7 @@ TEST_F(HostFilesSave, AFullDiskKeepsTheOldFile) {
     EXPECT_EQ(Save(doc, "", FV_SaveFmtXml), 0u);
     EXPECT_EQ(LastSaveFailure(), "No space left on device");
     EXPECT_EQ(Read(target), big);
-    EXPECT_FALSE(fs::exists(mountPoint / "x.xml.qvsave~"));
+    EXPECT_FALSE(AnyTemporary(mountPoint));
     fs::remove(mountPoint / "filler");
     EXPECT_EQ(Save(doc, "", FV_SaveFmtXml), doc);
 }
@@ -349,42 +364,6 @@ TEST(HostFilesSaveCheck, WellFormedCheckFindsAnUndeclaredEntity) {
     EXPECT_FALSE(docfile::CheckWellFormed(longText, error)) << "a file cut short";
 }
 
-// The check follows a file as its writer hands it over from another thread, piece by piece, cut
-// anywhere (in a name, a reference, a character of several bytes): it answers for the whole file.
-TEST(HostFilesSaveCheck, WellFormedCheckFollowsTheWritersPieces) {
-    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\n<p n=\"1\">caf\xC3\xA9 &amp; more</p>\n";
-    struct Case {
-        const char *name;
-        std::string bytes;
-        std::vector<size_t> cuts;  // where one piece ends and the next begins
-        bool wellFormed;
-        const char *fault;  // what the error names
-    } cases[] = {
-        {"whole", head + "</a>\n", {}, true, ""},
-        {"cut in names, a reference and a character", head + "</a>\n", {1, 3, 45, 56, 60, 62, 64}, true, ""},
-        {"a fault in the last piece", head + "<q></a>\n", {20, 40}, false, "line 4"},
-        {"cut short", head, {30}, false, ""},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        docfile::XmlPieces pieces;
-        std::string error;
-        auto check = std::async(std::launch::async, [&] { return docfile::CheckWellFormed(pieces, error); });
-        size_t at = 0;
-        for (size_t cut : c.cuts) {
-            pieces.Add(c.bytes.substr(at, cut - at));
-            at = cut;
-        }
-        pieces.Add(c.bytes.substr(at));
-        pieces.Finish();
-        EXPECT_EQ(check.get(), c.wellFormed) << error;
-        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
-        std::string whole;
-        for (std::string_view v : pieces.Views()) whole += v;
-        EXPECT_EQ(whole, c.bytes);
-    }
-}
-
 // A file larger than the pieces it is written in arrives whole: saved elsewhere, into a file with
 // a second hard link (both names see it); a failure of its very last write, or a document that
 // turns out not to be writable after many pieces went out, keeps the old file.
@@ -417,7 +396,7 @@ TEST_F(HostFilesSave, ALargeFileIsWrittenWhole) {
     EXPECT_EQ(Save(doc, copy, FV_SaveFmtXml), 0u);
     EXPECT_EQ(FA_errno, FE_BadOperation);
     EXPECT_TRUE(Read(copy) == xml) << "the old file was changed";
-    EXPECT_FALSE(fs::exists(dir / "copy.xml.qvsave~"));
+    EXPECT_FALSE(AnyTemporary(dir));
     ASSERT_EQ(F_ApiClose(doc, 1), 0);
 }
 
@@ -450,6 +429,124 @@ TEST_F(HostFilesSave, BooksAreSavedSafelyWithTheirPathsAsWritten) {
     ASSERT_EQ(F_ApiSimpleSave(b, Win(dir / "elsewhere.book").c_str(), 0), b);
     saved = Read(dir / "elsewhere.book");
     EXPECT_NE(saved.find("path=\"" + Win(dir / "book/ch1.fm") + "\""), std::string::npos) << saved;
+}
+
+// What the host writes it opens again: content past its reader's limits (a text node, an
+// attribute value, in either format) is refused with the reason and the old file kept; content
+// within them saves and opens again, holding what was saved.
+TEST_F(HostFilesSave, WhatTheHostWritesItOpensAgain) {
+    struct Case {
+        const char *name;
+        IntT format;
+        size_t text, value;  // the sizes of the first paragraph's text and of an attribute value
+        const char *refusal;  // nullptr: it saves
+    } cases[] = {
+        {"text.fm", FV_SaveFmtBinary, 10000000, 0, nullptr},
+        {"text.fm", FV_SaveFmtBinary, 12000000, 0, "a text is longer than 10000000 bytes"},
+        {"text.xml", FV_SaveFmtXml, 12000000, 0, nullptr},
+        {"value.xml", FV_SaveFmtXml, 0, 9000000, nullptr},
+        {"value.xml", FV_SaveFmtXml, 0, 11000000, "the attributes of a <p> element take more than"},
+        {"value.fm", FV_SaveFmtBinary, 0, 11000000, "a text is longer than 10000000 bytes"},
+    };
+    fs::path source = Write("source.xml", kSmallXml);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.text) + " " + std::to_string(c.value));
+        fs::path target = Write(c.name, "old content\n");
+        F_ObjHandleT doc = Open(source);
+        ASSERT_NE(doc, 0u);
+        Element *text = TextIn(doc, "p", 0);
+        ASSERT_NE(text, nullptr);
+        if (c.text) text->text = std::string(c.text, 't');
+        if (c.value) ASSERT_TRUE(SetAttribute(doc, text->parent, "v", {std::string(c.value, 'v')}));
+        EXPECT_EQ(Save(doc, target, c.format) != 0, c.refusal == nullptr) << LastSaveFailure();
+        ASSERT_EQ(F_ApiClose(doc, 1), 0);
+        if (c.refusal) {
+            EXPECT_NE(LastSaveFailure().find(c.refusal), std::string::npos) << LastSaveFailure();
+            EXPECT_NE(LastSaveFailure().find("the host could not open the file again"), std::string::npos);
+            EXPECT_EQ(Read(target), "old content\n");
+            continue;
+        }
+        F_ObjHandleT again = Open(target);
+        ASSERT_NE(again, 0u) << (TranscriptLines().empty() ? "" : TranscriptLines().back());
+        text = TextIn(again, "p", 0);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text.view().size(), c.text ? c.text : 3);
+        ASSERT_EQ(F_ApiClose(again, 1), 0);
+    }
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"source.xml", "text.fm", "text.xml", "value.fm", "value.xml"}));
+}
+
+// Two saves of one file at once (two processes, or two transactions here) never share a
+// temporary file: each save that is told it saved put its own content in place.
+TEST_F(HostFilesSave, TwoSavesOfOneFileEachPutTheirOwnContent) {
+    fs::path target = Write("x.xml", "old\n");
+    safesave::Transaction first, second;
+    std::string reason;
+    ASSERT_TRUE(first.Add(target, "first\n", reason)) << reason;
+    ASSERT_TRUE(second.Add(target, "second\n", reason)) << reason;
+    ASSERT_TRUE(first.Commit(reason)) << reason;
+    EXPECT_EQ(Read(target), "first\n");
+    ASSERT_TRUE(second.Commit(reason)) << reason;
+    EXPECT_EQ(Read(target), "second\n");
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{"x.xml"});
+}
+
+// A save of a document and its entities' files puts all of them in place or none: a failure to
+// put the main file in place, after the entity's file was, gives the entity's file its old
+// content back (whether the main file is replaced or, having a second hard link, copied into).
+TEST_F(HostFilesSave, TheMainFileAndItsEntitiesAreSavedTogetherOrNotAtAll) {
+    const std::string mainText = "<!DOCTYPE doc [<!ENTITY ch SYSTEM \"ch.xml\">]>\n<doc><p>a</p>&ch;</doc>\n";
+    const std::string chText = "<p>chapter</p>\n";
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "a main file with two links" : "a main file with one link");
+        fs::remove_all(dir / "book");
+        fs::path main = Write("book/main.xml", mainText);
+        fs::path ch = Write("book/ch.xml", chText);
+        if (linked) fs::create_hard_link(main, dir / "book/other-name.xml");
+        F_ObjHandleT doc = Open(main);
+        ASSERT_NE(doc, 0u) << (TranscriptLines().empty() ? "" : TranscriptLines().back());
+        TextIn(doc, "p", 0)->text = "a, edited";
+        TextIn(doc, "p", 1)->text = "chapter, edited";
+        safesave::FailNextForTest(Step::Rename, EIO, 1);  // the entity's file goes first, then the main file
+        EXPECT_EQ(Save(doc, "", FV_SaveFmtXml), 0u);
+        EXPECT_EQ(LastSaveFailure(), "Input/output error");
+        EXPECT_EQ(Read(main), mainText);
+        EXPECT_EQ(Read(ch), chText);
+        EXPECT_EQ(Listing(dir / "book"), linked ? (std::vector<std::string>{"ch.xml", "main.xml", "other-name.xml"})
+                                                : (std::vector<std::string>{"ch.xml", "main.xml"}));
+        ASSERT_EQ(Save(doc, "", FV_SaveFmtXml), doc);
+        EXPECT_NE(Read(main).find("a, edited"), std::string::npos);
+        EXPECT_NE(Read(ch).find("chapter, edited"), std::string::npos);
+        ASSERT_EQ(F_ApiClose(doc, 1), 0);
+    }
+}
+
+// A kill of the saving process while the new content is copied into a file with other hard
+// links leaves the file whole: the copy is finished by a process of its own, and every link sees
+// the new content.
+TEST_F(HostFilesSave, AKillDuringTheCopyIntoAHardLinkedFileLeavesItWhole) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc>\n";
+    for (int i = 0; i < 100000; ++i) xml += "  <p>Paragraph " + std::to_string(i) + "</p>\n";
+    xml += "</doc>\n";
+    fs::path source = Write("large.xml", xml);
+    fs::path target = Write("linked.xml", kSmallXml);
+    fs::create_hard_link(target, dir / "second.xml");
+    pid_t saver = fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        F_ObjHandleT doc = Open(source);
+        safesave::KillSaverDuringCopyForTest();
+        Save(doc, target, FV_SaveFmtXml);
+        _exit(3);  // not reached: the saver is killed during the copy
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(saver, &status, 0), saver);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saver was not killed: " << status;
+    // The copy goes on without the saver; its temporary file goes once the copy is whole.
+    for (int waited = 0; waited < 200 && Listing(dir).size() > 3; ++waited) usleep(50000);
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"large.xml", "linked.xml", "second.xml"}));
+    EXPECT_TRUE(Read(target) == xml) << "the linked file is not the whole new content";
+    EXPECT_TRUE(Read(dir / "second.xml") == xml);
 }
 
 // An untitled document cannot be saved without a path; Save As names it.

@@ -163,6 +163,27 @@ bool SameContent(const std::string &nativePath, const std::string &bytes) {
     return trimmed(now) == trimmed(bytes);
 }
 
+// A digest of the content an entity's file is written with, to tell whether it changed.
+uint64_t Digest(std::string_view bytes) { return std::hash<std::string_view>()(bytes); }
+
+// Notes each entity's file and content as `sideFiles` give them: the content its file holds.
+void NoteEntityFiles(std::unordered_map<std::string, docfile::EntityFileState> &states,
+                     const std::vector<docfile::SideFile> &sideFiles) {
+    for (const docfile::SideFile &f : sideFiles)
+        states[f.entity] = docfile::EntityFileState{FolderTreeOf(f.target, true), Digest(f.bytes)};
+}
+
+// Notes, for each external entity of a document just read, its file and the content the writer
+// makes of it as read: a save rewrites only an entity whose content differs from that.
+void NoteEntityFiles(F_ObjHandleT doc, const std::string &nativePath) {
+    docfile::XmlPieces pieces;
+    std::vector<docfile::SideFile> sideFiles;
+    std::string error;
+    auto *states = docfile::EntityStates(doc);
+    if (states && docfile::WriteXml(doc, fs::path(nativePath).parent_path().string(), pieces, sideFiles, error))
+        NoteEntityFiles(*states, sideFiles);
+}
+
 }  // namespace
 
 int SaveFormatForPath(const std::string &path) {
@@ -226,6 +247,7 @@ F_ObjHandleT OpenDocumentFile(const std::string &windowsPath, bool visible, bool
     }
     // A template (a file marked as one) opens as an untitled copy labelled with its file name, so
     // no save can overwrite it; the copy itself is an ordinary document.
+    const bool hasEntities = !image.xml.entities.empty();
     bool isTemplate = std::erase_if(image.otherSettings, [](const auto &setting) {
                           return setting.first == "template" && setting.second == "1";
                       }) > 0;
@@ -237,6 +259,7 @@ F_ObjHandleT OpenDocumentFile(const std::string &windowsPath, bool visible, bool
                                                : "its content could not be built");
     }
     if (isTemplate) Doc(doc)->label = Doc(doc)->untitledLabel = FileNameOf(shown);
+    if (hasEntities) NoteEntityFiles(doc, native);
     for (const std::string &notice : image.notices) UserMessage("\"" + shown + "\": " + notice + ".");
     return doc;
 }
@@ -263,19 +286,19 @@ F_ObjHandleT SaveDocumentFile(F_ObjHandleT doc, const std::string &windowsPath, 
     std::string reason;
     if (!safesave::MayReplace(native, reason)) return RefuseSave(FE_FileWrite, reason);
     // The content is made in memory first: no file is replaced when it cannot be. XML is written
-    // straight from the document in pieces, as it is made: a thread of its own checks that it is
-    // well-formed, another writes the main file's temporary copy; entities' files wait for both,
-    // as does the commit. The other formats are written from the document's image.
-    std::string bytes, error, checkError, writeReason;
+    // straight from the document in pieces, as it is made, and checked as it is made (docfile::
+    // WriteXml); a thread of its own writes the main file's temporary copy meanwhile, and
+    // entities' files wait for it, as does the commit. The other formats are written from the
+    // document's image.
+    std::string bytes, error, writeReason;
     docfile::XmlPieces pieces;
     safesave::Transaction mainFile;  // the main file's temporary copy
-    // After `pieces` and `mainFile`: threads still running are waited for before those go.
-    std::future<bool> check, writing;
+    // After `pieces` and `mainFile`: a thread still running is waited for before those go.
+    std::future<bool> writing;
     bool ok = false;
     std::vector<docfile::SideFile> sideFiles;
     std::string folder = FolderTreeOf(native);
     if (format == FV_SaveFmtXml) {
-        auto runCheck = [&pieces, &checkError] { return docfile::CheckWellFormed(pieces, checkError); };
         auto runWrite = [&pieces, &mainFile, &native, &writeReason] {
             size_t index = 0;
             return mainFile.Add(
@@ -286,7 +309,7 @@ F_ObjHandleT SaveDocumentFile(F_ObjHandleT doc, const std::string &windowsPath, 
                 },
                 writeReason);
         };
-        // Without a thread to be had, each runs when its answer is asked for.
+        // Without a thread to be had, it runs when its answer is asked for.
         auto start = [](auto run, bool now) {
             try {
                 if (now) return std::async(std::launch::async, run);
@@ -294,7 +317,6 @@ F_ObjHandleT SaveDocumentFile(F_ObjHandleT doc, const std::string &windowsPath, 
             }
             return std::async(std::launch::deferred, run);
         };
-        check = start(runCheck, true);
         // A folder that is not there yet may be made for an entity's file: the main file's copy
         // then waits for that.
         std::error_code ec;
@@ -311,24 +333,26 @@ F_ObjHandleT SaveDocumentFile(F_ObjHandleT doc, const std::string &windowsPath, 
         }
     }
     if (!ok) return RefuseSave(FE_BadOperation, error);
-    bool wellFormed = true;
-    auto notWellFormed = [&] {
-        if (check.valid()) wellFormed = check.get();
-        return !wellFormed;
-    };
-    auto refuseNotWellFormed = [&] {
-        return RefuseSave(FE_BadOperation, "the XML made from the document is not well-formed (" + checkError + ")");
-    };
-    if (!sideFiles.empty() && notWellFormed()) return refuseNotWellFormed();
 
-    // An entity's file is written only where the document owns it (in its folder tree) and only
-    // when its content changed; a change that cannot be written fails the save before any file
-    // is replaced.
+    // An entity's file is written only where the document owns it (in its folder tree), only
+    // when its content changed (one the user did not edit is left as it is, whatever its file's
+    // mode), and never over a file that is not the entity's own; a change that cannot be written
+    // fails the save before any file is replaced.
+    auto *states = docfile::EntityStates(doc);
     std::vector<const docfile::SideFile *> toWrite;
     for (const docfile::SideFile &f : sideFiles) {
+        const docfile::EntityFileState *known = nullptr;
+        if (states)
+            if (auto it = states->find(f.entity); it != states->end()) known = &it->second;
+        std::string file = FolderTreeOf(f.target, true);
+        bool ownFile = known && known->file == file;
+        if (ownFile && known->digest == Digest(f.bytes)) continue;
         if (SameContent(f.target, f.bytes)) continue;
         std::string why;
-        if (!Within(FolderTreeOf(f.target, true), folder)) why = "it lies outside the folder of the document";
+        std::error_code ec;
+        if (!Within(file, folder)) why = "it lies outside the folder of the document";
+        else if (!ownFile && fs::exists(fs::symlink_status(f.target, ec)))
+            why = "that file is not the entity's and is not replaced";
         bool mayWrite = why.empty() && safesave::MayReplace(f.target, why);
         if (!mayWrite)
             return RefuseSave(FE_FileWrite, "the entity \"" + f.entity + "\" holds changes its file \"" +
@@ -354,9 +378,10 @@ F_ObjHandleT SaveDocumentFile(F_ObjHandleT doc, const std::string &windowsPath, 
     }
     mainWritten();
     if (format != FV_SaveFmtXml) added = mainFile.Add(native, bytes, reason);
-    if (notWellFormed()) return refuseNotWellFormed();  // the temporary files go with the transactions
-    // Entities' files take their places first, then the main file.
-    if (!added || !save.Commit(reason) || !mainFile.Commit(reason)) return RefuseSave(FE_FileWrite, reason);
+    // The entities' files and the main file take their places together, or none does.
+    save.Take(mainFile);
+    if (!added || !save.Commit(reason)) return RefuseSave(FE_FileWrite, reason);
+    if (states) NoteEntityFiles(*states, sideFiles);
 
     std::string saved = WindowsPath(native);
     if (Lower(saved) != Lower(d->path)) {

@@ -184,6 +184,8 @@ std::string UserText(const char *message) {
 
 }  // namespace
 
+std::string PastReadLimit(const std::string &what) { return what + ": the host could not open the file again"; }
+
 void ErrorLog::Record(const xmlError *error) {
     if (!error) return;
     if ((error->code == XML_WAR_UNDECLARED_ENTITY || error->code == XML_ERR_UNDECLARED_ENTITY) && error->str1 &&

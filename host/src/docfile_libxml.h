@@ -11,10 +11,27 @@
 #include <utility>
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlreader.h>
 #include <libxml/xmlwriter.h>
 
 namespace host::docfile {
+
+// The limits of the host's readers (libxml2's own, without XML_PARSE_HUGE). A save writes nothing
+// past them, so that what the host writes it opens again; a document that would need more is
+// refused with the limit named.
+// - elements nested inside more than this many others;
+constexpr size_t kReadMaxDepth = 256;
+// - bytes of one text node of a file read into a tree (the native format);
+constexpr size_t kReadMaxText = XML_MAX_TEXT_LENGTH;
+// - bytes of one start tag with its attributes, one comment or one instruction: the reader holds
+//   each whole, together with up to a few kilobytes read before it;
+constexpr size_t kReadMaxMarkup = XML_MAX_LOOKUP_LIMIT - 100000;
+// - bytes of one name.
+constexpr size_t kReadMaxName = XML_MAX_NAME_LENGTH;
+// The reason a save gives for content past one of them: `what`, then that the host could not
+// open the file again.
+std::string PastReadLimit(const std::string &what);
 
 // Why a file could not be read: the line (0 = not known) and the reason.
 struct ReadFailure {

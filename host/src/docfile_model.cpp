@@ -146,6 +146,7 @@ struct FileNotes {
     // What a plain XML file held beside the tree, with elements in place of node indices.
     XmlSourceImage xml;  // its map stays empty; the one below holds the same by element
     std::unordered_map<F_ObjHandleT, int32_t> referenceOf;
+    std::unordered_map<std::string, EntityFileState> entityFiles;
 };
 
 std::unordered_map<F_ObjHandleT, FileNotes> &Notes() {
@@ -365,6 +366,14 @@ void ExtractCatalog(const Document &d, const FileNotes *notes, DocImage &image,
 }
 
 }  // namespace
+
+std::unordered_map<std::string, EntityFileState> *EntityStates(F_ObjHandleT doc) {
+    if (!Doc(doc)) return nullptr;
+    auto &all = Notes();
+    auto it = all.find(doc);
+    if (it == all.end()) it = all.emplace(doc, FileNotes{}).first;
+    return &it->second.entityFiles;
+}
 
 bool ExtractXmlFrame(F_ObjHandleT doc, DocImage &image, std::unordered_map<F_ObjHandleT, int32_t> &defIndex,
                      std::unordered_map<F_ObjHandleT, int32_t> &referenceOf) {

@@ -32,4 +32,15 @@ bool ExtractDocument(F_ObjHandleT doc, DocImage &image);
 bool ExtractXmlFrame(F_ObjHandleT doc, DocImage &image, std::unordered_map<F_ObjHandleT, int32_t> &defIndex,
                      std::unordered_map<F_ObjHandleT, int32_t> &referenceOf);
 
+// What a save knows of an external entity's file: the file its content lives in (where it was
+// read from, or last saved to), made absolute and normal, and a digest of the content the writer
+// made for it then.
+struct EntityFileState {
+    std::string file;
+    uint64_t digest = 0;
+};
+// The states of an open document's external entities by entity name (empty until a save or an
+// open notes them); nullptr when `doc` is not a document.
+std::unordered_map<std::string, EntityFileState> *EntityStates(F_ObjHandleT doc);
+
 }  // namespace host::docfile

@@ -307,7 +307,8 @@ class NativeReader {
 // ---- writing ---------------------------------------------------------------------------------
 
 // libxml2's writer with the indentation done by hand (only between elements, never inside text)
-// and the first failure remembered.
+// and the first failure remembered. What it writes stays within the reader's limits
+// (docfile_libxml.h): past one, the writing fails and says which.
 class NativeWriter {
   public:
     explicit NativeWriter(std::string &sink) : w_(NewStringWriter(sink)) { ok_ = w_ != nullptr; }
@@ -315,6 +316,8 @@ class NativeWriter {
         if (w_) xmlFreeTextWriter(w_);
     }
     bool Ok() const { return ok_; }
+    // Why the writing failed ("" = not known).
+    const std::string &Problem() const { return problem_; }
     // Flushes everything into the sink; false when anything failed.
     bool Finish() {
         if (!w_) return false;
@@ -326,8 +329,9 @@ class NativeWriter {
     void Declaration() { Check(xmlTextWriterStartDocument(w_, "1.0", "UTF-8", nullptr)); }
     // A new element on a line of its own.
     void Open(const char *name) {
-        if (!ok_) return;
+        if (!ok_ || !Nest(depth_)) return;
         Indent();
+        tagBytes_ = 0;
         Check(xmlTextWriterStartElement(w_, X(name)));
         ++depth_;
         childLines_.push_back(false);
@@ -335,8 +339,9 @@ class NativeWriter {
     }
     // An element holding host text only, on a line of its own.
     void TextElement(const char *name, std::string_view text, const char *attrName = nullptr, const std::string &attrValue = {}) {
-        if (!ok_) return;
+        if (!ok_ || !Nest(depth_)) return;
         Indent();
+        tagBytes_ = 0;
         if (!childLines_.empty()) childLines_.back() = true;
         Check(xmlTextWriterStartElement(w_, X(name)));
         if (attrName) Attribute(attrName, attrValue);
@@ -344,7 +349,12 @@ class NativeWriter {
         Check(xmlTextWriterEndElement(w_));
     }
     void Attribute(const char *name, const std::string &value) {
-        if (ok_) Check(xmlTextWriterWriteAttribute(w_, X(name), X(SafeAttribute(value).c_str())));
+        if (!ok_) return;
+        tagBytes_ += std::strlen(name) + value.size() + 4;
+        if (tagBytes_ > kReadMaxMarkup)
+            return Refuse(PastReadLimit("the attributes of an element take more than " + std::to_string(kReadMaxMarkup) +
+                                        " bytes"));
+        Check(xmlTextWriterWriteAttribute(w_, X(name), X(SafeAttribute(value).c_str())));
     }
     void Close() {
         if (!ok_) return;
@@ -362,7 +372,10 @@ class NativeWriter {
             bool control = i < valid.size() && static_cast<unsigned char>(valid[i]) < 0x20 && valid[i] != '\n' &&
                            valid[i] != '\t' && valid[i] != '\r';
             if (i < valid.size() && !control) continue;
+            if (i - run > kReadMaxText)
+                return Refuse(PastReadLimit("a text is longer than " + std::to_string(kReadMaxText) + " bytes"));
             if (i > run) Check(xmlTextWriterWriteString(w_, X(valid.substr(run, i - run).c_str())));
+            if (control && !Nest(depth_ + 1)) return;
             if (control) {
                 Check(xmlTextWriterStartElement(w_, X("x")));
                 Check(xmlTextWriterWriteAttribute(w_, X("c"), X(std::to_string(static_cast<int>(valid[i])).c_str())));
@@ -388,11 +401,24 @@ class NativeWriter {
         Check(xmlTextWriterWriteRaw(w_, X(s.c_str())));
     }
     void Check(int rc) { ok_ = ok_ && rc >= 0; }
+    void Refuse(std::string why) {
+        if (ok_) problem_ = std::move(why);
+        ok_ = false;
+    }
+    // Whether an element inside `ancestors` others stays within the reader's depth.
+    bool Nest(int ancestors) {
+        if (static_cast<size_t>(ancestors) <= kReadMaxDepth) return true;
+        Refuse(PastReadLimit("the elements are nested more than " + std::to_string(kReadMaxDepth) +
+                             " deep in the file of the native format"));
+        return false;
+    }
 
     xmlTextWriterPtr w_;
     bool ok_ = false;
     int depth_ = 0;
+    size_t tagBytes_ = 0;  // of the start tag being written
     std::vector<bool> childLines_;
+    std::string problem_;
 };
 
 void WriteCatalog(NativeWriter &w, const DocImage &image) {
@@ -539,8 +565,9 @@ bool WriteNative(const DocImage &image, std::string &bytes, std::string &error) 
     }
     w.Close();
     w.Close();
+    std::string problem = w.Problem();
     if (!w.Finish()) {
-        error = "the document could not be written";
+        error = problem.empty() ? "the document could not be written" : problem;
         return false;
     }
     return true;

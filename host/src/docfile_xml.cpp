@@ -780,7 +780,14 @@ struct XmlOut {
     static constexpr size_t kPiece = size_t(1) << 20;
     std::string bytes;
     bool ok = true;
+    std::string problem;  // why it is not ok ("" = not known)
     XmlPieces *sink = nullptr;
+
+    // Ends the file as no file: what is made cannot be read back, for the reason `why`.
+    void Refuse(std::string why) {
+        if (ok) problem = std::move(why);
+        ok = false;
+    }
 
     // Hands the bytes made so far over once they fill a piece (or all of them, `last`).
     void HandOver(bool last = false) {
@@ -791,10 +798,37 @@ struct XmlOut {
     }
 };
 
-// A comment or an instruction. An instruction with data needs a name, and not "xml" (in any
-// case): that name belongs to the XML declaration.
+// Whether `s` is text XML carries as it is: well-formed UTF-8 with no control character but tab
+// and line ends, and neither U+FFFE nor U+FFFF.
+bool CarriedAsIs(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+            ++i;
+            continue;
+        }
+        uint32_t cp;
+        size_t len = Utf8SequenceAt(s, i, cp);
+        if (!len || cp == 0xFFFE || cp == 0xFFFF) return false;
+        i += len;
+    }
+    return true;
+}
+
+// A comment or an instruction, refused where XML could not read it back: a comment may not hold
+// "--" nor end in "-"; an instruction needs an XML name, and not "xml" (in any case: that name
+// belongs to the XML declaration), and its data may not hold "?>".
 void AppendMisc(XmlOut &out, const MiscImage &m) {
+    auto refuse = [&](const std::string &why) { out.Refuse("the XML made from the document is not well-formed: " + why); };
+    if (m.text.size() + m.target.size() > kReadMaxMarkup)
+        return out.Refuse(PastReadLimit(std::string(m.comment ? "a comment" : "a processing instruction") +
+                                        " is larger than " + std::to_string(kReadMaxMarkup) + " bytes"));
+    if (!CarriedAsIs(m.text)) return refuse(std::string(m.comment ? "a comment" : "a processing instruction") +
+                                            " holds a character XML cannot carry");
     if (m.comment) {
+        if (m.text.find("--") != std::string::npos || (!m.text.empty() && m.text.back() == '-'))
+            return refuse("a comment holds \"--\" or ends in \"-\"");
         out.bytes += "<!--";
         out.bytes += m.text;
         out.bytes += "-->";
@@ -802,10 +836,9 @@ void AppendMisc(XmlOut &out, const MiscImage &m) {
     }
     auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
     bool reserved = m.target.size() == 3 && lower(m.target[0]) == 'x' && lower(m.target[1]) == 'm' && lower(m.target[2]) == 'l';
-    if (!m.text.empty() && (m.target.empty() || reserved)) {
-        out.ok = false;
-        return;
-    }
+    if (reserved || !IsXmlName(m.target))
+        return refuse("a processing instruction cannot be named \"" + m.target + "\"");
+    if (m.text.find("?>") != std::string::npos) return refuse("a processing instruction holds \"?>\"");
     out.bytes += "<?";
     out.bytes += m.target;
     if (!m.text.empty()) {
@@ -883,6 +916,22 @@ class TreeWriter {
         while (!frames_.empty()) FinishFrame(sideFiles);
         for (const auto &w : entityOuts_) filesOk_ = filesOk_ && w->ok;
         return out_.ok && filesOk_;
+    }
+
+    // Why the tree could not be written ("" = not known).
+    std::string Problem() const {
+        if (!out_.problem.empty()) return out_.problem;
+        for (const auto &w : entityOuts_)
+            if (!w->problem.empty()) return w->problem;
+        return {};
+    }
+
+    // The names of the entities the tree references.
+    std::vector<std::string> Referenced() const {
+        std::vector<std::string> names;
+        for (size_t i = 0; i < entityWritten_.size(); ++i)
+            if (entityWritten_[i]) names.push_back(xml_.entities[i].name);
+        return names;
     }
 
   private:
@@ -995,7 +1044,12 @@ class TreeWriter {
             AppendXmlText(Content(w), e.text, false);
             return true;
         }
+        if (stack_.size() > kReadMaxDepth) {
+            w.Refuse(PastReadLimit("the elements are nested more than " + std::to_string(kReadMaxDepth) + " deep"));
+            return false;
+        }
         std::string &b = Content(w);
+        const size_t tagStart = b.size();
         b += '<';
         b += image_.defs[def].name;
         for (const Attr &a : e.attrs) {
@@ -1008,6 +1062,11 @@ class TreeWriter {
                 AppendXmlText(b, a.values[k], true);
             }
             b += '"';
+        }
+        if (b.size() - tagStart > kReadMaxMarkup) {
+            w.Refuse(PastReadLimit("the attributes of a <" + image_.defs[def].name + "> element take more than " +
+                                   std::to_string(kReadMaxMarkup) + " bytes"));
+            return false;
         }
         stack_.push_back(Open{def, &w, Base(), false, true});
         return true;
@@ -1124,16 +1183,22 @@ bool WriteXml(F_ObjHandleT doc, const std::string &targetFolder, XmlPieces &piec
         }
         for (const Attr &a : e.attrs) {
             if (a.name >= nameOk.size()) nameOk.resize(a.name + 1, -1);
-            if (nameOk[a.name] < 0) nameOk[a.name] = IsXmlName(AtomName(a.name)) ? 1 : 0;
+            if (nameOk[a.name] < 0)
+                nameOk[a.name] = IsXmlName(AtomName(a.name)) && AtomName(a.name).size() <= kReadMaxName ? 1 : 0;
             if (!nameOk[a.name] && badName.empty()) badName = AtomName(a.name);
         }
         defAt.push_back(def);
         return true;
     });
-    // Names XML cannot carry make the save fail before any file is touched.
+    // Names XML cannot carry, or the reader would not take, make the save fail before any file is
+    // touched.
     for (const ElementDefImage &def : image.defs) {
         if (!IsXmlName(def.name)) {
             error = "the element name \"" + def.name + "\" is not an XML name";
+            return false;
+        }
+        if (def.name.size() > kReadMaxName) {
+            error = PastReadLimit("an element name is longer than " + std::to_string(kReadMaxName) + " bytes");
             return false;
         }
         for (const AttrDefImage &a : def.attributes)
@@ -1169,14 +1234,27 @@ bool WriteXml(F_ObjHandleT doc, const std::string &targetFolder, XmlPieces &piec
         AppendCatalog(out.bytes, image, image.defs[rootDef].name, children, holdsText);
         out.bytes += '\n';
     }
-    bool ok = TreeWriter(image, defs, referenceOf, indentable, targetFolder, out).Write(flow->root, sideFiles);
+    // What comes before the root element is checked by a reader at the end, with a reference to
+    // each entity the tree uses: the tree itself is well-formed as it is written.
+    std::string prolog = out.bytes;
+    TreeWriter writer(image, defs, referenceOf, indentable, targetFolder, out);
+    bool ok = writer.Write(flow->root, sideFiles);
     for (const MiscImage &m : xml.afterRoot) {
         out.bytes += '\n';
         AppendMisc(out, m);
     }
     out.bytes += '\n';
+    std::string checkError;
+    if (ok && out.ok) {
+        prolog += "<" + image.defs[rootDef].name + ">";
+        for (const std::string &entity : writer.Referenced()) prolog += "&" + entity + ";";
+        prolog += "</" + image.defs[rootDef].name + ">\n";
+        if (!CheckWellFormed(prolog, checkError))
+            out.Refuse("the XML made from the document is not well-formed (" + checkError + ")");
+    }
     if (!ok || !out.ok) {
-        error = "the document could not be written";
+        error = writer.Problem();
+        if (error.empty()) error = out.problem.empty() ? "the document could not be written" : out.problem;
         sideFiles.clear();
         return false;
     }
@@ -1261,17 +1339,6 @@ bool CheckWellFormed(std::string_view bytes, std::string &error) {
             std::string_view piece = given ? std::string_view() : bytes;
             given = true;
             return piece;
-        },
-        error);
-}
-
-bool CheckWellFormed(XmlPieces &pieces, std::string &error) {
-    size_t index = 0;
-    return CheckPieces(
-        [&] {
-            // An empty piece is never handed over, so an empty view is the end.
-            const std::string *piece = pieces.Wait(index++);
-            return piece ? std::string_view(*piece) : std::string_view();
         },
         error);
 }

@@ -32,7 +32,7 @@ struct SideFile {
 };
 
 // The bytes of an XML file as they are written: pieces handed over in order while the writer
-// goes on, so that a reader on another thread (the well-formedness check) can follow it. A piece
+// goes on, so that a reader on another thread (the writing of the file) can follow it. A piece
 // handed over never changes. Finish() ends the file; a reader waiting for a piece past the end
 // is then told there is none.
 class XmlPieces {
@@ -64,15 +64,15 @@ class XmlPieces {
 // comments and processing instructions, and external parsed entities, whose content goes to
 // `sideFiles` for their own files (relative ones under `targetFolder`, the folder the main file is
 // saved to) with the reference in its place. Any other document gets a DOCTYPE declaring the
-// catalog. False with `error` set when the document cannot be expressed as XML (no structure, a
-// name that is not an XML name); what `out` holds then is no file. Nothing is written to disk here.
+// catalog. What is written is well-formed and within the reader's limits (docfile_libxml.h), so
+// that it opens again. False with `error` set when the document cannot be so expressed (no
+// structure, a name that is not an XML name, a comment holding "--", elements nested past the
+// reader's depth); what `out` holds then is no file. Nothing is written to disk here.
 bool WriteXml(F_ObjHandleT doc, const std::string &targetFolder, XmlPieces &out, std::vector<SideFile> &sideFiles,
               std::string &error);
 
 // Whether `bytes` are well-formed XML: a streaming read that loads no external file and builds
 // no tree. False with `error` set to the first fault and its line otherwise.
 bool CheckWellFormed(std::string_view bytes, std::string &error);
-// The same check of a file as its writer hands it over, piece by piece, until it is finished.
-bool CheckWellFormed(XmlPieces &pieces, std::string &error);
 
 }  // namespace host::docfile

@@ -25,10 +25,15 @@ bool Holds(const std::string &nativePath, std::string_view bytes);
 // Content handed over in pieces: each call gives the next one; an empty piece ends it.
 using PieceSource = std::function<std::string_view()>;
 
-// One save of one or more files, all or nothing as far as the disk allows: Add() writes each
-// file's new content to its temporary file (synced and closed); Commit() then moves them all into
-// place. A transaction that is not committed removes its temporary files. One thread at a time
-// uses a transaction (a save may write one file on a thread of its own).
+// One save of one or more files, all or nothing: Add() writes each file's new content to a
+// temporary file of its own beside the target (a name no other save uses), synced and closed;
+// Commit() then puts them all in place, and should one of them fail, puts back the old content of
+// those already placed. A transaction that is not committed removes its temporary files. One
+// thread at a time uses a transaction (a save may write one file on a thread of its own).
+//
+// A file that has other hard links keeps its inode: its new content is copied into it from the
+// temporary file by a helper process of its own, which a kill of this process does not stop; the
+// temporary file goes once the copy is whole and synced.
 class Transaction {
   public:
     Transaction() = default;
@@ -41,20 +46,29 @@ class Transaction {
     // The same for content that comes in pieces (`next` may wait for each): the file holds them
     // one after another, up to the first empty one.
     bool Add(const std::string &nativePath, const PieceSource &next, std::string &reason);
-    // Puts every prepared file in place. False with `reason` set on failure.
+    // Takes over the prepared files of `other` (which is left empty): they are committed with
+    // this transaction's, after them.
+    void Take(Transaction &other);
+    // Puts every prepared file in place. False with `reason` set on failure: then every file
+    // holds its old content again (as far as the disk allows).
     bool Commit(std::string &reason);
 
   private:
     struct Pending {
         std::string target;  // the file that ends up holding the bytes (symbolic links followed)
         std::string temp;
-        bool inPlace = false;  // written into the target itself (it has other hard links)
+        bool existed = false;  // the target existed when the content was prepared
+        bool inPlace = false;  // copied into the target itself (it has other hard links)
+        // Once placed: how the old content comes back.
+        enum class Undo { None, Remove, Exchange, Backup, CopyBack } undo = Undo::None;
+        std::string backup;   // Undo::Backup: the old file's second name
+        std::string oldBytes; // Undo::CopyBack: the old content
     };
+    bool Place(Pending &p, std::string &reason);
+    void Unplace(Pending &p);
     std::vector<Pending> pending_;
-    size_t committed_ = 0;
-    std::vector<std::string> contents_;  // the bytes of in-place files, kept for their copy
+    bool committed_ = false;
 };
-
 // Replaces one file: a transaction of one.
 bool ReplaceFile(const std::string &nativePath, std::string_view bytes, std::string &reason);
 
@@ -62,8 +76,11 @@ bool ReplaceFile(const std::string &nativePath, std::string_view bytes, std::str
 // write (the flush), the sync, the close, and the step that puts the new file in place (the
 // rename, or the copy into a file that has other hard links).
 enum class Step { None, Write, Flush, Sync, Close, Rename };
-// For tests: the next time a save reaches `step` it fails there with the system error `error`
-// (an errno value). Step::None clears it. One failure is armed at a time.
-void FailNextForTest(Step step, int error);
+// For tests: the time a save reaches `step` after passing it `after` times, it fails there with
+// the system error `error` (an errno value). Step::None clears it. One failure is armed at a time.
+void FailNextForTest(Step step, int error, int after = 0);
+// For tests: the next copy into a file that has other hard links kills the saving process
+// (SIGKILL) once half the new content is in place, as a user's kill might.
+void KillSaverDuringCopyForTest();
 
 }  // namespace host::safesave
