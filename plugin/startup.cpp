@@ -57,6 +57,7 @@ int qv_StartVersions() {
 
 int qv_StartDefaults() {
     om_InitPluginGlobals();
+    qv::sys::SeedRandom();  // new unique IDs differ from those of earlier sessions
     return 1;
 }
 

@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <system_error>
 
 #include "lib/strings/heapstr.h"
@@ -95,6 +98,18 @@ std::string FileIdentity(std::string_view windowsPath) {
 void SetLauncher(Launcher launcher) { CurrentLauncher() = std::move(launcher); }
 void SetClock(std::function<std::time_t()> clock) { CurrentClock() = std::move(clock); }
 void SetRandom(std::function<int()> random) { CurrentRandom() = std::move(random); }
+
+void SeedRandom() {
+    unsigned seed = static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                    (static_cast<unsigned>(::getpid()) << 16);
+    try {
+        std::random_device entropy;
+        seed ^= entropy();
+    } catch (const std::exception &) {
+        // No entropy source: the clock and the process id still differ between sessions.
+    }
+    std::srand(seed);
+}
 
 std::string DesktopOpener() {
     const char *path = std::getenv("PATH");

@@ -34,6 +34,10 @@ void SetLauncher(Launcher launcher);
 void SetClock(std::function<std::time_t()> clock);
 // A random number from 0 to RAND_MAX; an empty function restores std::rand.
 void SetRandom(std::function<int()> random);
+// Seeds the runtime's random numbers (std::rand) from sources that differ between sessions: the
+// system's entropy, the clock and the process id. Called once when the plug-in starts, so that
+// the unique IDs and random numbers one session draws are not those of the next.
+void SeedRandom();
 // The desktop's opener found on PATH ("" when none).
 std::string DesktopOpener();
 }  // namespace qv::sys
