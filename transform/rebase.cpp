@@ -16,6 +16,10 @@ namespace {
 
 bool EqualCI(const std::string &a, const char *b) { return F_StrICmp(a.c_str(), b) == 0; }
 
+// The walk visits the whole flow; this bound, far beyond the visits of any document's flow, only
+// ends a walk that would never end.
+constexpr long long kVisitBound = 1LL << 30;
+
 }  // namespace
 
 IntT om_XformRebaseSourcePathsInFlow(F_ObjHandleT doc, const std::string &path, F_ObjHandleT root,
@@ -28,31 +32,30 @@ IntT om_XformRebaseSourcePathsInFlow(F_ObjHandleT doc, const std::string &path, 
     ElementWalkState.lastMove = WalkDown;
     ElementWalkState.enabled = 1;
     IntT count = 0;
-    int visits = 0;
-    for (F_ObjHandleT e = root; e; e = om_ElementNextInDocOrder(doc, e)) {
+    long long visits = 0;
+    for (F_ObjHandleT e = root; e && ++visits <= kVisitBound; e = om_ElementNextInDocOrder(doc, e)) {
         if (e == root && ElementWalkState.lastMove == WalkUp) break;
-        if (++visits > 10000) return count ? count : 1;
         if (ElementWalkState.lastMove == WalkUp) continue;
         IntT t = om_XformElementType(doc, e);
         if (t == 0 || t == XT_Choose || t == XT_Otherwise || (t >= XT_Table && t <= XT_TableFooting) ||
             t == XT_TableCell || t == XT_Sort)
             continue;
-        std::string v = XformAttr(doc, e, "source_file");
-        if (v.empty() || EqualCI(v, "Current") || EqualCI(v, "Inherit")) continue;
+        const std::string stored = XformAttr(doc, e, "source_file");
+        if (stored.empty() || EqualCI(stored, "Current") || EqualCI(stored, "Inherit")) continue;
+        std::string v = stored;
         std::replace(v.begin(), v.end(), '/', '\\');
         std::string result = v;
         StringT out = nullptr;
-        if (v.find(':') == std::string::npos) {
+        if (v.find(':') == std::string::npos)
             om_PathRebaseRelative(v.c_str(), &out, docA, pathA.c_str(), doc, path.c_str());
-            if (out && *out) result = out;
-            ++count;
-        } else if (om_PathMakeRelative("", doc, v.c_str(), &out, 1) && out && *out) {
-            result = out;
-            ++count;
-        }
+        else if (!om_PathMakeRelative("", doc, v.c_str(), &out, 1))
+            om_StrFree(&out);  // kept absolute
+        if (out && *out) result = out;
         om_StrFree(&out);
+        // Only a path that now reads differently counts as a change (and makes the save again).
+        if (result != v) ++count;
         std::replace(result.begin(), result.end(), '\\', '/');
-        om_AttrSetValue(doc, e, "source_file", result);
+        if (result != stored) om_AttrSetValue(doc, e, "source_file", result);
         StatusCode = 0;
     }
     return count;
@@ -63,10 +66,12 @@ void om_XformRebaseSourcePaths(F_ObjHandleT doc, ConStringT previous, IntT save)
     const std::string previousPath = previous ? previous : "";
     IntT total = 0;
     int flows = 0;
+    XformKeepTypes(1);  // the element types of the document's definitions, each read once
     for (F_ObjHandleT f = F_ApiGetId(0, doc, FP_FirstFlowInDoc); f; f = F_ApiGetId(doc, f, FP_NextFlowInDoc)) {
-        if (++flows > 10000) return;
+        if (++flows > 10000) return XformKeepTypes(0);
         F_ObjHandleT root = F_ApiGetId(doc, f, FP_HighestLevelElement);
         if (root) total += om_XformRebaseSourcePathsInFlow(doc, "", root, 0, previousPath, f);
     }
+    XformKeepTypes(0);
     if (save && total > 0) om_DocSave(doc, "", -1, 1, 0, 0);
 }
