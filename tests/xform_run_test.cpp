@@ -1,6 +1,7 @@
 // The transformation around its processors: preparation checks, parameters, error entries in the
 // shared report, a book run stopped by Esc, duplication, source paths after Save As and the
 // progress palette.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -369,6 +370,49 @@ TEST_F(XformFiles, BookDuplicateRelinksCrossReferencesBetweenItsComponents) {
     EXPECT_EQ(targets, (std::vector<std::string>{win + "out\\ch1.fm", "Z:\\elsewhere\\far.fm"}));
     EXPECT_EQ(read(dir / "a" / "ch1.fm"), before1);
     EXPECT_EQ(read(dir / "a" / "ch2.fm"), before2);
+    // The book's file, opened again, lists the copies too.
+    const std::string saved = read(dir / "out" / "book.book");
+    EXPECT_NE(saved.find("ch1.fm"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("\\a\\"), std::string::npos) << saved;
+}
+
+// A duplicate replaces same-named files of its folder, but never the book or a document it is
+// made from, however the folder is written: then nothing is written at all.
+TEST_F(XformFiles, BookDuplicateNeverReplacesItsOriginals) {
+    std::filesystem::create_directories(dir / "a" / "sub");
+    Saved(win + "a\\ch1.fm", "C(P)");
+    Saved(win + "a\\sub\\ch2.fm", "C(Q)");
+    const struct {
+        const char *folder;
+        IntT state;
+        std::string failing;
+    } cases[] = {
+        {"a", StatusBookNotSaved, win + "a\\book.book"},
+        {"A\\", StatusBookNotSaved, win + "A\\book.book"},
+        {"a\\sub", StatusDocNotSaved, win + "a\\sub\\ch2.fm"},
+        {"b\\..\\a\\sub\\", StatusDocNotSaved, win + "b\\..\\a\\sub\\ch2.fm"},
+    };
+    for (const auto &c : cases) {
+        F_ObjHandleT book = host::NewBook(win + "a\\book.book", "Book");
+        host::AddBookComponent(book, 0, win + "a\\ch1.fm", 512, "c");
+        host::AddBookComponent(book, 0, win + "a\\sub\\ch2.fm", 512, "c");
+        ASSERT_NE(F_ApiSimpleSave(book, (win + "a\\book.book").c_str(), 0), 0u);
+        auto listing = [&] {
+            std::vector<std::string> files;
+            for (const auto &f : std::filesystem::recursive_directory_iterator(dir))
+                files.push_back(f.path().string() + " " + std::to_string(f.is_regular_file() ? f.file_size() : 0));
+            std::sort(files.begin(), files.end());
+            return files;
+        };
+        const std::vector<std::string> before = listing();
+        std::string failing;
+        EXPECT_EQ(om_XformDuplicateBook(book, win + c.folder, &failing), 0u) << c.folder;
+        EXPECT_EQ(StatusCode, c.state) << c.folder;
+        EXPECT_EQ(CancelFlag, 1) << c.folder;
+        EXPECT_EQ(failing, c.failing) << c.folder;
+        EXPECT_EQ(listing(), before) << c.folder;
+        F_ApiClose(book, 1);
+    }
 }
 
 TEST_F(XformFiles, SaveAsRebasesRelativeSourcePaths) {

@@ -30,22 +30,26 @@ std::string Lower(std::string s) {
 
 F_ObjHandleT OpenPlain(const std::string &path) { return om_DocOpenPlain(path.c_str()); }
 
+// Whether the path names one of the files a duplicate is made from.
+bool IsOriginal(const std::string &path, const std::vector<std::string> &originals) {
+    return std::any_of(originals.begin(), originals.end(),
+                       [&](const std::string &o) { return qv::sys::SameFile(path, o); });
+}
+
+// A duplicate replaces the files of its folder: a document or book still open under the path
+// (an earlier run's result) is closed without saving, so that the path names only the duplicate.
+void CloseOpenUnder(const std::string &path, F_ObjHandleT keep) {
+    for (auto find : {om_DocFindByPath, om_BookFindByPath}) {
+        F_ObjHandleT last = 0;
+        for (F_ObjHandleT open; (open = find(path)) && open != keep && open != last; last = open) F_ApiClose(open, 1);
+    }
+}
+
 }  // namespace
 
 std::string XformFolderPrefix(const std::string &folder) {
     if (folder.empty() || folder.back() == '\\' || folder.back() == '/') return folder;
     return folder + '\\';
-}
-
-std::string XformDuplicateClash(F_ObjHandleT book, const std::string &prefix) {
-    std::vector<std::string> targets{prefix + FileName(XformHostString(0, book, FP_Path))};
-    for (F_ObjHandleT comp : BookDocComponents(book)) {
-        F_ObjHandleT d = om_BookComponentFindDoc(book, comp);
-        targets.push_back(prefix + FileName(d ? XformHostString(0, d, FP_Path) : XformHostString(book, comp, FP_Name)));
-    }
-    for (const std::string &t : targets)
-        if (om_FileExists(t.c_str())) return t;
-    return {};
 }
 
 void om_XformPresetOpenParams(F_PropValsT *params) {
@@ -188,6 +192,7 @@ F_ObjHandleT om_XformDuplicateBook(F_ObjHandleT book, const std::string &folderA
     CancelFlag = 0;
     if (!book) return StatusCode = StatusNoDocument, CancelFlag = 1, 0;
     std::vector<std::string> originals, fresh;
+    std::vector<F_ObjHandleT> docs;
     for (F_ObjHandleT comp : BookDocComponents(book)) {
         om_PollUserCancel();
         if (StatusCode == StatusCancelled) return 0;
@@ -201,12 +206,22 @@ F_ObjHandleT om_XformDuplicateBook(F_ObjHandleT book, const std::string &folderA
             if (Lower(f) == Lower(target)) return *failing = path, StatusCode = StatusDocNotSaved, CancelFlag = 1, 0;
         originals.push_back(path);
         fresh.push_back(target);
+        docs.push_back(d);
         om_XformUpdateProgress(0, d, 1);
     }
+    // The duplicate replaces same-named files of its folder, never a file it is made from.
     std::string bookPath = XformHostString(0, book, FP_Path);
+    std::string newBookPath = folder + FileName(bookPath);
+    std::vector<std::string> sources = originals;
+    for (F_ObjHandleT d : docs) sources.push_back(XformHostString(0, d, FP_Path));
+    sources.push_back(bookPath);
+    if (IsOriginal(newBookPath, sources))
+        return *failing = newBookPath, StatusCode = StatusBookNotSaved, CancelFlag = 1, 0;
+    for (const std::string &target : fresh)
+        if (IsOriginal(target, sources)) return *failing = target, StatusCode = StatusDocNotSaved, CancelFlag = 1, 0;
     if (!F_ApiSimpleSave(book, bookPath.c_str(), 0))
         return *failing = bookPath, StatusCode = StatusOriginalBookNotSaved, CancelFlag = 1, 0;
-    std::string newBookPath = folder + FileName(bookPath);
+    CloseOpenUnder(newBookPath, book);
     F_ObjHandleT newBook = F_ApiSimpleSave(book, newBookPath.c_str(), 0);
     if (!newBook) return *failing = newBookPath, StatusCode = StatusBookNotSaved, CancelFlag = 1, 0;
     F_ObjHandleT original = om_BookFindByPath(bookPath);
@@ -227,6 +242,7 @@ F_ObjHandleT om_XformDuplicateBook(F_ObjHandleT book, const std::string &folderA
         }
         om_XformUpdateProgress(0, d, 1);
         std::string target = folder + FileName(XformHostString(0, d, FP_Path));
+        CloseOpenUnder(target, d);
         if (!F_ApiSimpleSave(d, target.c_str(), 0)) {
             *failing = target;
             StatusCode = StatusDocNotSaved;
@@ -235,6 +251,9 @@ F_ObjHandleT om_XformDuplicateBook(F_ObjHandleT book, const std::string &folderA
         }
         F_ApiSetString(newBook, newComps[i], FP_Name, target.c_str());
     }
+    // The new book was saved listing the original components: its file now lists the duplicates.
+    if (!F_ApiSimpleSave(newBook, newBookPath.c_str(), 0))
+        return *failing = newBookPath, StatusCode = StatusBookNotSaved, CancelFlag = 1, 0;
     if (original != newBook) F_ApiClose(original, 1);
     return newBook;
 }

@@ -177,6 +177,11 @@ IntT om_XformRebaseSourcePathsInFlow(F_ObjHandleT doc, const std::string &path, 
 void om_XformPresetOpenParams(F_PropValsT *params);
 F_ObjHandleT om_XformDuplicateDocument(F_ObjHandleT doc, const std::string &suffix);
 F_ObjHandleT om_XformPrepareBookComponents(F_ObjHandleT book, IntT report);
+// Saves the book and its documents into the folder and relinks the cross-references between them;
+// the new book, or 0 (the reopened original after a failed document save) with the state in
+// StatusCode. Same-named files of the folder are replaced (documents or books open under those
+// paths closed without saving); a folder where the duplicate would replace the original book or
+// one of its documents is refused, with nothing written (217 for the book, 218 for a document).
 F_ObjHandleT om_XformDuplicateBook(F_ObjHandleT book, const std::string &folder, std::string *failingPath);
 
 // ---- driver and palettes -------------------------------------------------------------------------

@@ -95,6 +95,13 @@ std::string FileIdentity(std::string_view windowsPath) {
     return out;
 }
 
+bool SameFile(std::string_view windowsPathA, std::string_view windowsPathB) {
+    if (F_StrICmp(std::string(windowsPathA).c_str(), std::string(windowsPathB).c_str()) == 0) return true;
+    std::string a = NativePath(windowsPathA), b = NativePath(windowsPathB);
+    std::error_code ec;
+    return !a.empty() && !b.empty() && fs::equivalent(a, b, ec) && !ec;
+}
+
 void SetLauncher(Launcher launcher) { CurrentLauncher() = std::move(launcher); }
 void SetClock(std::function<std::time_t()> clock) { CurrentClock() = std::move(clock); }
 void SetRandom(std::function<int()> random) { CurrentRandom() = std::move(random); }

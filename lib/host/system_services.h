@@ -22,6 +22,9 @@ namespace qv::sys {
 std::string NativePath(std::string_view windowsPath);
 // The Windows form of a real path.
 std::string WindowsPath(std::string_view nativePath);
+// Whether two paths name one file: the same text ignoring case, or one existing file reached by
+// two names (other separators or case, ".." steps, a link).
+bool SameFile(std::string_view windowsPathA, std::string_view windowsPathB);
 // What tells one content of a file from another without reading it: the file's device, inode,
 // size, and its modification and change times to the nanosecond; "" when there is no such file.
 std::string FileIdentity(std::string_view windowsPath);
