@@ -47,6 +47,10 @@ TEST_F(Attrs, ReadsAndTheirFailureAnswers) {
 TEST_F(Attrs, ValueListsSplitAndDefaults) {
     om_AttrSetValues(doc, p1, "kind", -1, {"two words", "one"}, 0);
     EXPECT_EQ(om_AttrGetValues(doc, p1, "kind", -1, 1, 0), (std::vector<std::string>{"two", "words", "one"}));
+    // Every blank splits: blanks side by side and at the start give empty pieces, one at the end none.
+    om_AttrSetValues(doc, p1, "kind", -1, {" a  b ", "c"}, 0);
+    EXPECT_EQ(om_AttrGetValues(doc, p1, "kind", -1, 1, 0), (std::vector<std::string>{"", "a", "", "b", "c"}));
+    om_AttrSetValues(doc, p1, "kind", -1, {"two words", "one"}, 0);
     EXPECT_EQ(om_AttrGetValues(doc, p1, "kind", -1, 0, 1), (std::vector<std::string>{"two words", "one"}));
     EXPECT_EQ(om_AttrGetValues(doc, p2, "kind", -1, 0, 1), std::vector<std::string>{"dflt"});
     EXPECT_TRUE(om_AttrGetValues(doc, p2, "kind", -1, 0, 0).empty());

@@ -90,6 +90,13 @@ TEST_F(Query, SelectedElement) {
     EXPECT_EQ(om_ElementsSelected(doc, 0, 0), (std::vector<UIntT>{p1, p2}));
     Select(doc, {s1, p1, 0}, {s1, p1, 0});
     EXPECT_EQ(om_ElementSelectionRelation(doc, p1), 1);
+    // The relations by plain comparison, in their order: for an element without children an
+    // insertion point in its parent whose child is 0 (the parent's end) has both children equal
+    // to its first child, which is 3 before 2.
+    Select(doc, {s2, 0, 0}, {s2, 0, 0});
+    EXPECT_EQ(om_ElementSelectionRelation(doc, empty), 3);
+    Select(doc, {s1, p2, 0}, {s1, p2, 0});
+    EXPECT_EQ(om_ElementSelectionRelation(doc, p1), 2);
     StatusCode = 5;
     EXPECT_EQ(om_ElementSelected(0, 0, 0), 0u);
     EXPECT_EQ(StatusCode, StatusNoDocument);

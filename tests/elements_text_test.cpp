@@ -1,6 +1,7 @@
 // Element tags, texts and the searches by attribute, by tag and text, and by unique ID.
 #include "elements_fixture.h"
 #include "lib/host/attributes.h"
+#include "lib/host/element_query.h"
 #include "lib/host/element_text.h"
 #include "lib/host/element_walk.h"
 #include "lib/globals.h"
@@ -100,6 +101,23 @@ TEST_F(Text, ChildAndSiblingByTag) {
     EXPECT_EQ(om_ElementNextSiblingTagged(doc, p1, "Para", 0), p2);
     EXPECT_EQ(om_ElementNextSiblingTagged(doc, p2, "Para", 0), 0u);
     EXPECT_EQ(om_ElementFirstChildTagged(doc, empty, "Para", 0), 0u);
+}
+
+// An element that holds only empty elements, between two paragraphs, holds no text: its text is
+// empty and it lies on the page of the paragraph after it, not on every page to the flow's end.
+TEST_F(Text, ElementOfEmptyElementsBetweenParagraphsHoldsNothing) {
+    host::Doc(doc)->pgfsPerPage = 1;
+    F_ObjHandleT q = host::AppendElement(doc, root, secDef);
+    host::AppendElement(doc, q, bDef);
+    host::AppendElement(doc, q, bDef);
+    F_ObjHandleT after = host::AppendElement(doc, root, paraDef);
+    host::AppendText(doc, after, "after");
+    F_ObjHandleT last = host::AppendElement(doc, root, paraDef);
+    host::AppendText(doc, last, "last");
+    EXPECT_EQ(om_ElementTextWithPrefix(doc, q, 0, 0, 0, 0), "");
+    EXPECT_EQ(om_ElementText(doc, q, 0, 0, 0, 1), "");
+    EXPECT_EQ(om_ElementPages(doc, q), om_ElementPages(doc, after));
+    EXPECT_EQ(om_ElementPages(doc, q).size(), 1u);
 }
 
 TEST_F(Text, TextWithPrefixAndTabs) {

@@ -110,9 +110,10 @@ TEST(KeyValue, Conversions) {
     EXPECT_EQ(om_StrToBool("", 5), 5);
     EXPECT_EQ(om_StrToTriState("Once", 0), 2);
     EXPECT_EQ(om_StrToPromptChoice(" a", 0), 1);
-    for (const char *yes : {"12", "-12", "007", "0000000000", "0", "2147483647"})
+    for (const char *yes : {"12", "-12", "007", "0000000000", "0", "2147483647", "-2147483647", "-007"})
         EXPECT_EQ(om_StrIsInteger(yes), 1) << yes;
-    for (const char *no : {"1.0", "--1", "-", "+5", " 5", "-0", "2147483648", "", "00000000000", "12a"})
+    for (const char *no : {"1.0", "--1", "-", "+5", " 5", "-0", "2147483648", "", "00000000000", "12a",
+                           "-2147483648", "0-5", "-00", "99999999999999999999"})
         EXPECT_EQ(om_StrIsInteger(no), 0) << no;
     EXPECT_EQ(om_IntDigitAt(987, 2), 8);
     EXPECT_EQ(om_IntDigitAt(987, 4), -1);

@@ -156,7 +156,10 @@ TEST_F(XPathCompiler, ErrorCodes) {
         {"fmprop::Nonsense", XPATH_ERR_UNKNOWN_FM_PROP},
         {"//a and //b", XPATH_ERR_MIXED_AND_AND_OR},
         {"//a[b] = 'x'", XPATH_ERR_BAD_ARG_AFTER_PREDICATE_END},
-        {"//a[@x ! 'y']", XPATH_ERR_MISSING_NODE_TEST},
+        // A lone "!" is an empty name, which may not follow a name.
+        {"//a[@x ! 'y']", XPATH_ERR_BAD_ARG_AFTER_NODE_NAME},
+        {"//a!b", XPATH_ERR_BAD_ARG_AFTER_NODE_NAME},
+        {"//a[!]", XPATH_ERR_BAD_ARG_AFTER_NODE_NAME},
     };
     for (const BadCase &c : cases) {
         IntT rc = om_XPathCompile(c.text, 0);
@@ -264,6 +267,36 @@ TEST_F(XPathCompiler, TokenizerEdgeCases) {
     EXPECT_EQ(om_XPathNextToken("'abc", XT_EQ, out), XPATH_ERR_UNTERMINATED_STRING_LITERAL);
     EXPECT_EQ(om_XPathNextToken("2.5", XT_EQ, out), XT_NAME);
     EXPECT_EQ(om_XPathNextToken("-007", XT_EQ, out), XT_NUMBER);
+    EXPECT_EQ(om_XPathNextToken("!b", XT_NAME, out), XT_NAME);
+    EXPECT_EQ(out, "");
+}
+
+// Only what om_StrIsInteger accepts is an integer: "-0", numbers beyond the 32-bit range and
+// eleven zeros are names when bare and string literals when quoted, and no position() is added
+// for them.
+TEST_F(XPathCompiler, IntegersFollowTheLiteralRule) {
+    std::string out;
+    for (const char *name : {"-0", "2147483648", "00000000000", "99999999999999999998", "0-5"})
+        EXPECT_EQ(om_XPathNextToken(name, XT_EQ, out), XT_NAME) << name;
+    for (const char *number : {"2147483647", "-2147483647", "0000000000", "-007"})
+        EXPECT_EQ(om_XPathNextToken(number, XT_EQ, out), XT_NUMBER) << number;
+
+    IntT s = om_XPathCompile("//i[-0]", 0);
+    auto ops = children(rec(om_XPathLastStep(s)).firstChild);
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(rec(ops[0]).kind, XK_NODE_HANDLERS);
+    EXPECT_EQ(rec(rec(ops[0]).firstChild).nodeTest, "-0");
+
+    s = om_XPathCompile("//i['2147483648']", 0);
+    ops = children(rec(om_XPathLastStep(s)).firstChild);
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(rec(ops[0]).kind, XK_LITERAL_STRING);
+
+    s = om_XPathCompile("//i['2147483647']", 0);
+    ops = children(rec(om_XPathLastStep(s)).firstChild);
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(rec(ops[0]).kind, XK_LITERAL_INTEGER);
+    EXPECT_EQ(rec(ops[1]).kind, XK_POSITION);
 }
 
 TEST_F(XPathCompiler, FmFilePathKeepsOneNodeTest) {

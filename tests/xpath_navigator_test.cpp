@@ -108,6 +108,19 @@ TEST_F(XPathRun, AttributesPositionsAndLast) {
     EXPECT_EQ(Matches("//*[position() > 2]"), (V{"/doc[1]/a[2]", "/doc[1]/a[3]"}));
 }
 
+// The node test is its text: a test whose text changes in place is answered for the new text.
+TEST_F(XPathRun, NodeTestAnswersTheTestsText) {
+    Load("<doc><a/><b/></doc>");
+    F_ObjHandleT a = Find("//a");
+    ASSERT_NE(a, 0u);
+    std::string test = "a";
+    EXPECT_EQ(om_XPathNodeTestMatches(doc, a, test), 1);
+    test = "b";
+    EXPECT_EQ(om_XPathNodeTestMatches(doc, a, test), 0);
+    test = "*";
+    EXPECT_EQ(om_XPathNodeTestMatches(doc, a, test), 1);
+}
+
 TEST_F(XPathRun, SiblingAxesStayAmongSiblings) {
     Load("<doc><s><a/></s><b/><s><c/><a/><b/></s></doc>");
     // following:: starts at the context's next sibling; without one it finds nothing.
@@ -164,6 +177,31 @@ TEST_F(XPathRun, ComparisonRulesOfTheDialect) {
     EXPECT_EQ(ids("//e[not('x')]"), V{});
     EXPECT_EQ(ids("//e[@id = 1 or @id = 3]"), (V{"1", "3"}));
     EXPECT_EQ(ids("//e[@n][@n != 10]"), (V{"5", "6"}));
+}
+
+// Numbers compare as numbers only when both are integer literals; others compare as texts, and
+// no value is held at the end of a range.
+TEST(XPathCompare, IntegersByTheLiteralRuleAndNothingSaturates) {
+    struct {
+        const char *l, *r;
+        IntT op;
+        int holds;
+    } cases[] = {
+        {"99999999999999999999", "99999999999999999998", XT_EQ, 0},
+        {"99999999999999999999", "99999999999999999998", XT_GT, 1},
+        {"2147483648", "2147483649", XT_EQ, 0},
+        {"2147483647", "02147483647", XT_EQ, 1},
+        {"-2147483647", "-02147483647", XT_EQ, 1},
+        {"0", "-0", XT_EQ, 0},
+        {"0", "00000000000", XT_EQ, 0},
+        {"0", "0000000000", XT_EQ, 1},
+        {"007", "7", XT_EQ, 1},
+        {"10", "9", XT_GT, 1},
+        {"10", "-9", XT_GT, 1},
+        {"10", "9a", XT_GT, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(om_XPathCompareValueLists({c.l}, {c.r}, c.op, 0, 1), c.holds) << c.l << " " << c.op << " " << c.r;
 }
 
 TEST_F(XPathRun, FunctionWithTwoPathArgumentsTriesEveryPairing) {

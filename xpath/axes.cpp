@@ -57,7 +57,7 @@ struct WalkMemo {
     // The node test the walk looked for last, its answer for a text node (whose tag is empty),
     // the definition it tested last and the answer: a walk meets the same few definitions over
     // and over.
-    const std::string *test = nullptr;
+    std::string test;
     bool textPasses = false;
     F_ObjHandleT testedDef = 0;
     bool defPasses = false;
@@ -66,12 +66,12 @@ WalkMemo walkMemo;
 
 bool isNode(F_ObjHandleT n) { return n > 499; }
 
-// Answers of the node test by element definition and test, for one call: a walk meets few
-// definitions and tests over and over. Tests are told apart by where they are kept (a record's
-// node test), which does not change during a call.
+// Answers of the node test by element definition and test text, for one call: a walk meets few
+// definitions and tests over and over.
 struct TestMemo {
-    F_ObjHandleT def = 0;
-    const std::string *test = nullptr;
+    bool used = false;
+    F_ObjHandleT def = 0;  // 0: a text node
+    std::string test;
     bool passes = false;
 };
 std::array<TestMemo, 32> testMemo;
@@ -82,9 +82,9 @@ void om_XPathAxisCachesClear() {
     positionMemo = PositionMemo();
     walkMemo.doc = walkMemo.boundary = walkMemo.at = 0;
     walkMemo.above.clear();
-    walkMemo.test = nullptr;
+    walkMemo.test.clear();
     walkMemo.testedDef = 0;
-    testMemo.fill(TestMemo{});
+    for (TestMemo &m : testMemo) m.used = false;
 }
 
 namespace {
@@ -95,11 +95,14 @@ bool testPasses(F_ObjHandleT doc, F_ObjHandleT def, const std::string &test) {
     using namespace std::string_view_literals;
     std::string_view t = test;  // compared by length first: most tests are plain tags
     if (t == "node()"sv) return true;
-    TestMemo &memo = testMemo[(def ^ (reinterpret_cast<uintptr_t>(&test) >> 3)) % testMemo.size()];
-    if (memo.def == def && memo.test == &test) return memo.passes;
+    TestMemo &memo = testMemo[(def ^ t.size() ^ (t.empty() ? 0u : unsigned(t.back()))) % testMemo.size()];
+    if (memo.used && memo.def == def && memo.test == t) return memo.passes;
     const std::string &tag = om_XPathDefinitionTag(doc, def);
     bool passes = t == "text()"sv ? tag.empty() : t == "*"sv ? !tag.empty() : tag == test;
-    memo = {def, &test, passes};
+    memo.used = true;
+    memo.def = def;
+    memo.test.assign(t);
+    memo.passes = passes;
     return passes;
 }
 
@@ -268,8 +271,8 @@ F_ObjHandleT om_XPathStepDescendantEach(XPathAxisContext &c, UIntT axis, const s
     std::vector<F_ObjHandleT> &above = walkMemo.above;
     if (!(walkMemo.at == start && walkMemo.doc == d && walkMemo.boundary == x)) above.clear();
     walkMemo.at = 0;
-    if (walkMemo.test != &test) {
-        walkMemo.test = &test;
+    if (walkMemo.test != test || walkMemo.testedDef == 0) {
+        walkMemo.test = test;
         walkMemo.textPasses = test == "node()" || test == "text()" || test.empty();
         walkMemo.testedDef = 0;
     }

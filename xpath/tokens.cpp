@@ -88,8 +88,8 @@ IntT om_XPathClassifyOperand(std::string_view text, std::string &out) {
         IntT rc = om_XPathExtractStringLiteral(text, out);
         return rc ? rc : XT_LITERAL;
     }
-    IntT rc = om_XPathExtractName(text, out);
-    if (rc) return rc;  // nothing that can start a name at the cursor
+    // An empty name (a lone "!") is a name all the same; what may follow decides the fault.
+    om_XPathExtractName(text, out);
     return om_XPathIsInteger(out) ? XT_NUMBER : XT_NAME;
 }
 

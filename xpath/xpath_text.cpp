@@ -1,10 +1,10 @@
 // Small text helpers of the XPath engine (see xpath_text.h).
 #include "xpath/xpath_text.h"
 
-#include <climits>
 #include <vector>
 
 #include "lib/strings/heapstr.h"
+#include "lib/strings/keyvalue.h"
 
 const char *const XPathErrorSentinel = "ThisIsAnERROR_ThisIsAnERROR ThisIsAnERROR_ThisIsAnERROR!";
 
@@ -21,23 +21,9 @@ bool om_XPathStartsWithCI(std::string_view s, std::string_view prefix) {
     return true;
 }
 
-bool om_XPathIsInteger(std::string_view s) {
-    size_t i = (!s.empty() && s[0] == '-') ? 1 : 0;
-    if (i >= s.size()) return false;
-    for (; i < s.size(); ++i)
-        if (s[i] < '0' || s[i] > '9') return false;
-    return true;
-}
+bool om_XPathIsInteger(std::string_view s) { return qv::IsIntegerLiteral(s); }
 
-long long om_XPathIntegerValue(std::string_view s) {
-    bool neg = !s.empty() && s[0] == '-';
-    long long v = 0;
-    for (size_t i = neg ? 1 : 0; i < s.size(); ++i) {
-        if (v > (LLONG_MAX - 9) / 10) { v = LLONG_MAX; break; }
-        v = v * 10 + (s[i] - '0');
-    }
-    return neg ? -v : v;
-}
+long long om_XPathIntegerValue(std::string_view s) { return qv::IntegerLiteralValue(s); }
 
 std::string om_XPathStraightenQuotes(std::string_view s) {
     std::string out;

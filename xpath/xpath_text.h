@@ -14,9 +14,10 @@ extern const char *const XPathErrorSentinel;
 bool om_XPathTextIsEmpty(std::string_view s);
 // 1 when s begins with prefix, ASCII letters compared without regard to case.
 bool om_XPathStartsWithCI(std::string_view s, std::string_view prefix);
-// 1 when s is digits with an optional leading minus (leading zeros allowed).
+// 1 when s is an integer literal by the rule of om_StrIsInteger (leading zeros allowed; "-0" and
+// numbers beyond the 32-bit range are not).
 bool om_XPathIsInteger(std::string_view s);
-// The value of an integer literal (saturating; callers test om_XPathIsInteger first).
+// The value of an integer literal (callers test om_XPathIsInteger first).
 long long om_XPathIntegerValue(std::string_view s);
 // Curly quotes become straight ones.
 std::string om_XPathStraightenQuotes(std::string_view s);

@@ -264,7 +264,11 @@ private:
 
     [[gnu::always_inline]] void Exit(F_ObjHandleT id, Element &e, uint32_t flowFirst) {
         if (!e.def || id == skip_) return;
-        l_.placesMap.Put(id).second = After(id, flowFirst);
+        TextPlaces &places = l_.placesMap.Put(id);
+        places.second = After(id, flowFirst);
+        // An element that opened no paragraph between paragraphs (empty, or holding only empty
+        // elements) holds no text: its range is empty at its place, the next paragraph's start.
+        if (places.second.pgf < places.first.pgf) places.second = places.first;
         if (depth_ && ctx_[depth_ - 1].elem == id) {  // a paragraph element ends
             Close();
             --depth_;
@@ -671,7 +675,7 @@ bool LayoutElementAdded(F_ObjHandleT doc, F_ObjHandleT node) {
         uint32_t at = text ? AddPgf(l, ids, flow, node, kBodyRun, l.FormatIndex(kBody), 0, F_ElementLocT{e->parent, node, 0})
                            : AddPgf(l, ids, flow, node, 0, l.FormatIndex(format), node, F_ElementLocT{node, 0, 0});
         for (F_ObjHandleT w : span.waiting)
-            if (TextPlaces *wp = l.placesMap.Find(w)) wp->first = TextPos{at, 0};
+            if (TextPlaces *wp = l.placesMap.Find(w)) wp->first = wp->second = TextPos{at, 0};
         span.waiting.clear();
         const uint32_t per = l.pgfsPerFrame;
         const uint32_t k = (at - span.firstPgf) / per;

@@ -14,6 +14,7 @@
 #include "lib/host/host_values.h"
 #include "lib/strings/heapstr.h"
 #include "lib/strings/listconv.h"
+#include "lib/strings/search.h"
 #include "lib/strings/unique_strings.h"
 #include "lib/globals.h"
 
@@ -292,7 +293,12 @@ std::vector<std::string> om_AttrGetValues(F_ObjHandleT docId, F_ObjHandleT elemI
         AttributeDefs defs = HostGetAttributeDefs(docId, elemId);
         if (static_cast<size_t>(i) < defs.size()) values = defs[i].defaults;
     }
-    return split ? SplitAll(values, " ") : values;
+    if (!split) return values;
+    // Each value split at every blank: blanks next to each other give empty pieces.
+    std::vector<std::string> pieces;
+    for (const std::string &v : values)
+        for (std::string &piece : qv::Split(v, " ")) pieces.push_back(std::move(piece));
+    return pieces;
 }
 
 IntT om_AttrGetAll(Attributes *attrs, F_ObjHandleT docId, F_ObjHandleT elemId, IntT defaults, IntT split) {

@@ -396,7 +396,7 @@ IntT om_ElementSelectionRelation(F_ObjHandleT docId, F_ObjHandleT elemId) {
     if (s.beg.parentId == elemId && s.end.parentId == elemId && s.end.childId == 0 &&
         (s.beg.childId == first || (s.beg.childId == 0 && !next)))
         return 6;
-    if (inParent && first && s.beg.childId == first && s.end.childId == first && s.beg.offset == 0 && s.end.offset == 0)
+    if (inParent && s.beg.childId == first && s.end.childId == first && s.beg.offset == 0 && s.end.offset == 0)
         return 3;
     if (inParent && s.beg.childId == elemId && s.end.childId == elemId && s.beg.offset == 0 && s.end.offset == 0)
         return 1;

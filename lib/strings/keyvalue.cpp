@@ -170,15 +170,29 @@ IntT om_StrIsTrue(StringT text) {
     return (*text == 't' || *text == 'T' || *text == '1') ? 1 : 0;
 }
 
-IntT om_StrIsInteger(ConStringT text) {
-    std::string t(View(text));
-    if (t.find('.') != std::string::npos) return 0;
-    if (!t.empty() && t.size() <= 10 && t.find_first_not_of('0') == std::string::npos) return 1;
-    if (!t.empty() && t[0] == '-') t.erase(0, 1);
-    if (t.empty() || t[0] == '-') return 0;
-    t.erase(0, t.find_first_not_of('0') == std::string::npos ? t.size() : t.find_first_not_of('0'));
-    return std::to_string(F_StrAlphaToInt(t.c_str())) == t ? 1 : 0;
+bool qv::IsIntegerLiteral(std::string_view t) {
+    if (t.find('.') != std::string_view::npos) return false;
+    if (!t.empty() && t.size() <= 10 && t.find_first_not_of('0') == std::string_view::npos) return true;
+    size_t i = (!t.empty() && t[0] == '-') ? 1 : 0;
+    if (i == t.size() || t[i] == '-') return false;
+    // After the zeros, the rest must read back as itself in the "%d" form: digits only (a sign
+    // after the zeros, as in "0-5", is not a literal), at most the 32-bit maximum. Nothing left
+    // ("-0", eleven zeros) reads back as "0", which differs.
+    i = t.find_first_not_of('0', i);
+    if (i == std::string_view::npos) return false;
+    std::string_view digits = t.substr(i);
+    if (digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    return digits.size() < 10 || digits <= "2147483647";
 }
+
+IntT qv::IntegerLiteralValue(std::string_view t) {
+    const bool negative = !t.empty() && t[0] == '-';
+    long long v = 0;
+    for (size_t i = negative ? 1 : 0; i < t.size(); ++i) v = v * 10 + (t[i] - '0');
+    return static_cast<IntT>(negative ? -v : v);
+}
+
+IntT om_StrIsInteger(ConStringT text) { return qv::IsIntegerLiteral(View(text)) ? 1 : 0; }
 
 IntT om_IntDigitAt(IntT number, IntT position) {
     if (position <= 0 || number < 0) return -1;

@@ -7,6 +7,8 @@
 // do not read as the type asked for, give the default; integers and reals are then bounded.
 #pragma once
 
+#include <string_view>
+
 #include "fdk.h"
 
 // A prompt setting: whether a warning or message is shown (the preferences' prompt words read
@@ -40,5 +42,14 @@ IntT om_StrToTriState(ConStringT text, IntT def);
 IntT om_StrToPromptChoice(ConStringT text, IntT def);
 // 1 when the first byte is t or 1 (either case); the text is cut to its first byte in place.
 IntT om_StrIsTrue(StringT text);
+// 1 when the text is an integer literal: "0" up to ten zeros, or an optional "-", any zeros and
+// then the digits of a number up to 2147483647 ("-0", "2147483648" and eleven zeros are not).
 IntT om_StrIsInteger(ConStringT text);
 IntT om_IntDigitAt(IntT number, IntT position);
+
+namespace qv {
+// om_StrIsInteger's rule on a text of any kind.
+bool IsIntegerLiteral(std::string_view text);
+// The value of a text IsIntegerLiteral accepts (always within the 32-bit range).
+IntT IntegerLiteralValue(std::string_view text);
+}  // namespace qv

@@ -38,6 +38,35 @@ query(0 "/Doc[1]/Para[1]/@id	p1|/Doc[1]/Para[1]/@roles	reader two words editor|/
       "" ${SOURCE_DIR}/tests/data/xpath_query_values.fm "//Para/@*" --values)
 query(0 "3" "" ${doc} "//para" --count)
 query(1 "0" "nothing matches" ${doc} "//nothing" --count)
+# != is tried match by match: it holds when some para differs; within the several values of one
+# attribute it holds only when none is equal (an attribute without a value differs from any).
+query(0 "/doc[1]/sec[1]|/doc[1]/sec[2]" "" ${doc} "//sec[para != 'Second condition']")
+query(0 "/Doc[1]/Para[2]" "" ${SOURCE_DIR}/tests/data/xpath_query_values.fm "//Para[@roles != 'editor']")
+# Integers are what the literal rule accepts ("-0", eleven zeros and numbers beyond the 32-bit
+# range are texts), and no number is held at the end of a range.
+set(ints ${SOURCE_DIR}/tests/data/xpath_integers.xml)
+query(1 "" "nothing matches" ${ints} "//i[@n = 99999999999999999998]")
+query(1 "" "nothing matches" ${ints} "//i[@n = '99999999999999999998']")
+query(0 "/doc[1]/i[1]" "" ${ints} "//i[@n = '99999999999999999999']")
+query(0 "/doc[1]/i[4]" "" ${ints} "//i[@n = '-0']")
+query(1 "" "nothing matches" ${ints} "//i[@n = '00000000000']")
+query(0 "/doc[1]/i[2]" "" ${ints} "//i[@n = '0000000000']")
+query(0 "/doc[1]/i[3]" "" ${ints} "//i[@n = 7]")
+# A bare -0 or 2147483648 is a name (a child step that finds nothing); quoted, a text, which as a
+# lone predicate holds.
+query(1 "0" "nothing matches" ${ints} "//i[-0]" --count)
+query(1 "0" "nothing matches" ${ints} "//i[2147483648]" --count)
+query(0 "4" "" ${ints} "//i['2147483648']" --count)
+query(0 "/doc[1]/i[2]" "" ${ints} "//i[2]")
+# A lone "!" is an empty name, which may not follow a name.
+query(2 "" "XPath error 50157: " ${ints} "//i!b")
+# An element that holds only empty elements lies, empty, where the next paragraph starts (one
+# paragraph a page here): on page 2 only, not on every page to the end of the flow.
+set(places ${SOURCE_DIR}/tests/data/xpath_empty_places.fm)
+query(0 "/Doc[1]/Q[1]" "" ${places} "//Q[fmprop::PageNumInt = 2]")
+foreach(page 1 3 4)
+  query(1 "" "nothing matches" ${places} "//Q[fmprop::PageNumInt = ${page}]")
+endforeach()
 # Failures.
 query(2 "" "XPath error 50115: " ${doc} "//para[")
 query(2 "" "query needs a document and an expression" ${doc})
