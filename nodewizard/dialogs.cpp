@@ -297,6 +297,20 @@ void om_NWGoToMatch(IntT index) {
     SetEnabled(dlg, wizard ? IntT{NWItem::NextMatch} : IntT{QFItem::NextMatch}, index < n - 1);
 }
 
+extern "C" {
+
+// The attribute of the match the Node Wizard shows, exported by name for host tools that tell
+// their user what a match selected: its index in the element's attribute list when the shown
+// match is an attribute of that element of that document; -1 otherwise.
+IntT qv_NWShownMatchAttribute(F_ObjHandleT doc, F_ObjHandleT elem) {
+    const IntT i = NodeWizardQuery.currentMatch;
+    if (i < 0 || static_cast<size_t>(i) >= MatchList.size()) return -1;
+    const Match &m = MatchList[static_cast<size_t>(i)];
+    return m.doc == doc && m.elem == elem ? m.attr : -1;
+}
+
+}  // extern "C"
+
 std::vector<std::string> om_NWJumpList(size_t n) {
     std::vector<std::string> list{"1"};
     for (size_t v : {10, 25, 50, 75, 100})

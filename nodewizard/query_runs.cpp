@@ -435,7 +435,7 @@ F_ObjHandleT om_NWMatchNextOrPerform(IntT button) {
         if (match) {
             if (!matchDoc) matchDoc = queryDoc;
             ShowMatch(matchDoc, match);
-            MatchList.append(matchDoc, match);
+            MatchList.append(matchDoc, match, om_XPathRec(sequence).groupAttr);
             SetEnabled(kNext, false);
             SetEnabled(kPrevious, MatchList.size() > 1);
             SetEnabled(kJump, true);

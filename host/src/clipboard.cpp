@@ -67,6 +67,28 @@ ClipboardContent ContentOf(std::vector<FragmentNode> nodes) {
     return cb;
 }
 
+// The selection as a run to copy or clear. A run over the whole content of its parent (from
+// before its first element or text to its end) also holds the comments and processing
+// instructions at both ends: they are content and go with it.
+bool ContentRun(Document &d, SiblingRun &run) {
+    if (!SelectionRun(d, run)) return false;
+    Element *p = run.parent && !run.empty ? Elem(run.parent) : nullptr;
+    if (!p || run.firstOff != 0 || run.stopOff != 0) return true;
+    auto onlyMisc = [](F_ObjHandleT from, F_ObjHandleT to) {
+        for (size_t guard = ElementStoreSize() + 1; from != to && guard--;) {
+            const Element *e = Elem(from);
+            if (!e || !e->misc) return false;
+            from = e->next;
+        }
+        return from == to;
+    };
+    if (onlyMisc(p->first, run.first) && onlyMisc(run.stop, 0)) {
+        run.first = p->first;
+        run.stop = 0;
+    }
+    return true;
+}
+
 // The text of a run that holds text nodes only, as CopyRun would gather it; false when the run
 // holds an element (`out` then holds part of the text).
 bool RunText(const SiblingRun &run, std::string &out) {
@@ -95,7 +117,7 @@ bool CopySelection(F_ObjHandleT doc) {
     Document *d = Doc(doc);
     if (!d) return Fail(FE_BadDocId);
     SiblingRun run;
-    if (!SelectionRun(*d, run) || run.empty) return Fail(FE_BadSelection);
+    if (!ContentRun(*d, run) || run.empty) return Fail(FE_BadSelection);
     // Plain text goes to the clipboard as text, without a fragment on the way. It is gathered in
     // the room the clipboard's text before it had, so that copy after copy allocates nothing.
     static std::string text;
@@ -246,7 +268,7 @@ bool ClearSelection(F_ObjHandleT doc) {
     Document *d = Doc(doc);
     if (!d) return Fail(FE_BadDocId);
     SiblingRun run;
-    if (!SelectionRun(*d, run)) return Fail(FE_BadSelection);
+    if (!ContentRun(*d, run)) return Fail(FE_BadSelection);
     if (run.empty) return true;
     if (!run.parent) {  // the whole highest-level element of a flow
         DeleteElement(doc, run.first);

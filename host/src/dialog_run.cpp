@@ -498,6 +498,21 @@ Selected SelectedNow() {
     return s;
 }
 
+// "/@name" when the client's module says that the match it shows is an attribute of the
+// selected element (the export qv_NWShownMatchAttribute gives the attribute's index); else "".
+static std::string ShownAttribute(const Client *client, F_ObjHandleT doc, F_ObjHandleT elem) {
+    using Shown = IntT (*)(F_ObjHandleT, F_ObjHandleT);
+    auto shown = reinterpret_cast<Shown>(client ? ClientModuleSymbol(client, "qv_NWShownMatchAttribute") : nullptr);
+    const IntT index = shown ? shown(doc, elem) : -1;
+    if (index < 0) return "";
+    std::string out;
+    F_AttributesT attrs = F_ApiGetAttributes(doc, elem);
+    if (attrs.val && static_cast<UIntT>(index) < attrs.len && attrs.val[index].name)
+        out = std::string("/@") + attrs.val[index].name;
+    F_ApiDeallocateAttributes(&attrs);
+    return out;
+}
+
 bool UserDialogAction(const std::string &resource, const std::string &action, std::string *error) {
     if (ModalDepth > 0) {
         *error = "a modal dialog is up";
@@ -514,12 +529,14 @@ bool UserDialogAction(const std::string &resource, const std::string &action, st
     }
     const Selected before = SelectedNow();
     const unsigned long writes = ElementSelectionWrites();
+    Client *client = d->client;
     if (!ApplyDialogAction(*d, action, error)) return false;
     const Selected after = SelectedNow();
     // A command that selected an element (a match shown) or moved the selection says where.
     bool moved = after.doc != before.doc || after.element != before.element;
     if (after.element && (moved || ElementSelectionWrites() != writes)) {
-        std::string line = "  selected " + ElementPath(after.doc, after.element);
+        std::string line = "  selected " + ElementPath(after.doc, after.element) +
+                           ShownAttribute(client, after.doc, after.element);
         if (after.doc != before.doc)
             if (Document *doc = Doc(after.doc)) line += " in " + Quote(doc->label);
         Transcript(line);

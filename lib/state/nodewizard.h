@@ -71,7 +71,7 @@ struct MatchListT {
     std::vector<Match> matches;
     void clear() { matches.clear(); }
     size_t size() const { return matches.size(); }
-    void append(F_ObjHandleT doc, F_ObjHandleT elem) { matches.push_back({doc, elem}); }
+    void append(F_ObjHandleT doc, F_ObjHandleT elem, IntT attr = -1) { matches.push_back({doc, elem, attr}); }
     const Match &operator[](size_t i) const { return matches[i]; }
 };
 
