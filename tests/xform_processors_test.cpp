@@ -112,6 +112,32 @@ const Case kCases[] = {
      "source_file=src.fm|select=//Para}(QVRN_sort{select=@n[. != 10]|data-type=Numeric} QVRN_tablecell{element_tag=TCell}"
      "(QVRN_value-of{select=.})))))",
      "Out(Tbl(TBody(TRow(TCell('gh')) TRow(TCell('ab')) TRow(TCell('cd')) TRow(TCell('ef')))))", {}},
+    // A match without a sort key stands with the empty key (0 as a number): keys 10, none, 1 in
+    // descending order put the 1 before the keyless one; ascending, the 1 goes first.
+    {"for-each: descending numeric keys stop at a keyless match",
+     "Out(QVRN_for-each{source_file=src.fm|select=//Para[@id!='p1']}(QVRN_sort{select=@n[. != 2]|order=Descending|"
+     "data-type=Numeric} Item(QVRN_value-of{select=.})))",
+     "Out(Item('cd') Item('gh') Item('ef'))", {}},
+    {"for-each: descending text keys stop at a keyless match",
+     "Out(QVRN_for-each{source_file=src.fm|select=//Para[@id!='p1']}(QVRN_sort{select=@n[. != 2]|order=Descending}"
+     " Item(QVRN_value-of{select=.})))",
+     "Out(Item('cd') Item('gh') Item('ef'))", {}},
+    {"for-each: ascending keys pass a keyless match",
+     "Out(QVRN_for-each{source_file=src.fm|select=//Para[@id!='p1']}(QVRN_sort{select=@n[. != 2]|data-type=Numeric}"
+     " Item(QVRN_value-of{select=.})))",
+     "Out(Item('gh') Item('cd') Item('ef'))", {}},
+    {"table: descending keys stop at a keyless row",
+     "Out(QVRN_table{element_tag=Tbl|num_columns=1}(QVRN_tablebody{element_tag=TBody}(QVRN_tablerow{element_tag=TRow|"
+     "source_file=src.fm|select=//Para[@id!='p1']}(QVRN_sort{select=@n[. != 2]|order=Descending|data-type=Numeric}"
+     " QVRN_tablecell{element_tag=TCell}(QVRN_value-of{select=.})))))",
+     "Out(Tbl(TBody(TRow(TCell('cd')) TRow(TCell('gh')) TRow(TCell('ef')))))", {}},
+    // Cells run in document order: the create-xref of the first cell gives the row's match the ID
+    // that the value-of of the second cell reads.
+    {"table: a cell's value-of reads what an earlier cell's create-xref wrote",
+     "Out(QVRN_table{element_tag=Tbl|num_columns=2}(QVRN_tablebody{element_tag=TBody}(QVRN_tablerow{element_tag=TRow|"
+     "source_file=src.fm|select=//Para[@kind='c']}(QVRN_tablecell{element_tag=TCell}(QVRN_create-xref{select=.|"
+     "element_tag=XRef|format=Page}) QVRN_tablecell{element_tag=TCell}(QVRN_value-of{select=@id})))))",
+     "Out(Tbl(TBody(TRow(TCell(XRef{ref=*}('gh')) TCell('*')))))", {}},
     {"table rows in match order: each cell's value-of takes its row's match, a preserved one stays for the walk",
      "Out(QVRN_table{element_tag=Tbl|num_columns=3}(QVRN_tablebody{element_tag=TBody}(QVRN_tablerow{element_tag=TRow|"
      "source_file=src.fm|select=//Para[@id]}(QVRN_tablecell{element_tag=TCell}(QVRN_value-of{select=.})"
@@ -213,12 +239,14 @@ std::string TestName(const Case &c) {
 
 class XformProcessors : public ::testing::TestWithParam<Case> {};
 
-// Unique IDs made by a run are random: "*" in the expectation stands for any 8 capitals.
+// Unique IDs made by a run are random: "*" in the expectation stands for any 8 capitals, as an
+// attribute's value or as a whole text.
 std::string MaskIds(std::string s) {
-    for (size_t p = s.find("=", 0); p != std::string::npos; p = s.find("=", p + 1)) {
+    for (size_t p = s.find_first_of("='", 0); p != std::string::npos; p = s.find_first_of("='", p + 1)) {
         size_t i = p + 1, n = 0;
         while (i + n < s.size() && s[i + n] >= 'A' && s[i + n] <= 'Y') ++n;
-        if (n == 8 && (i + n == s.size() || s[i + n] == '}' || s[i + n] == '|')) s.replace(i, 8, "*");
+        bool ends = i + n == s.size() || (s[p] == '=' ? s[i + n] == '}' || s[i + n] == '|' : s[i + n] == '\'');
+        if (n == 8 && ends) s.replace(i, 8, "*");
     }
     return s;
 }

@@ -48,9 +48,9 @@ bool TakeSort(F_ObjHandleT doc, F_ObjHandleT elem, SortRule &sort) {
     return true;
 }
 
-// The copy a new copy with this key goes before (0: at the end of the container).
-F_ObjHandleT om_XformSortedCopyPosition(const XformSortedPlaces &places, const std::string &key) {
-    return places.Successor(key);
+// Where a new copy with this key goes: before the copy named (0: at the end of the container).
+XformSortedPlaces::Place om_XformSortedCopyPosition(const XformSortedPlaces &places, const std::string &key) {
+    return places.Find(key);
 }
 
 }  // namespace
@@ -90,12 +90,13 @@ void om_XformRunForEach(F_ObjHandleT doc, F_ObjHandleT f) {
             }
             if (!om_ElementSelect(doc, f, LocElement) || F_ApiCopy(doc, 0) != 0) return void(StatusCode = XformErr::Critical);
             std::string key;
-            F_ObjHandleT before = 0;
+            XformSortedPlaces::Place place;
             bool keyed = false;  // a match without a sort key goes at the end, at its turn
             if (sort.seq) {
                 key = XformSortKey(m.doc, m.node, sort.seq, &keyed);
-                if (keyed) before = om_XformSortedCopyPosition(places, key);
+                if (keyed) place = om_XformSortedCopyPosition(places, key);
             }
+            F_ObjHandleT before = place.before;
             F_ObjHandleT copy = 0;
             if (!before) {
                 if (XformPasteAtEnd(doc, doc, container, tail)) copy = tail;
@@ -106,7 +107,8 @@ void om_XformRunForEach(F_ObjHandleT doc, F_ObjHandleT f) {
             if (!copy) return void(StatusCode = XformErr::Critical);
             copies.push_back(copy);
             if (sort.seq) {
-                if (keyed) places.Add(key, copy);
+                if (keyed) places.Add(key, copy, place);
+                else places.AddKeyless(copy);
                 F_ApiSetString(doc, copy, FP_UserString, key.c_str());
             }
             om_XformSetContextAttrs(doc, copy, m.doc, m.node, m.attr, 0);

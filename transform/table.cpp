@@ -141,7 +141,8 @@ class CellContext {
 
 // A template cell whose whole content is one value-of of the row's own context: once the table is
 // built, its new cells are filled by running the value-of straight into them, as the walk would
-// when it reached the copy (the copy would be unwrapped then). What the value-of's attributes
+// when it reached the copy (the copy would be unwrapped then), where the table's template holds
+// no other stylesheet element for the walk to run first (OnlyValueOfsIn). What the value-of's attributes
 // say is read once: its compiled expression (with its text, to know the number still stands for
 // it), its match limit and its object actions.
 struct DirectValueOf {
@@ -227,12 +228,34 @@ bool RunDirect(F_ObjHandleT doc, const DirectValueOf &d, F_ObjHandleT target, co
     return false;
 }
 
+// Whether every stylesheet element of the table's title and template cells is a value-of. Only
+// then may the cells' value-ofs run before the walk reaches them: anything else the walk runs in
+// the table before a cell (a create-xref that gives the row's match the ID a value-of in the next
+// cell reads, a template call, a condition) has its effect first, in document order.
+bool OnlyValueOfsIn(F_ObjHandleT doc, const F_ObjHandleT (&parts)[4]) {
+    std::vector<F_ObjHandleT> nodes;
+    bool only = true;
+    for (F_ObjHandleT part : parts) {
+        if (!part || !only) continue;
+        Below(doc, part, nodes);
+        for (F_ObjHandleT n : nodes) {
+            IntT t = om_XformElementType(doc, n);
+            if (t != XT_None && t != XT_ValueOf && t != XT_TableRow && t != XT_TableCell && t != XT_Sort) {
+                only = false;
+                break;
+            }
+        }
+    }
+    StatusCode = 0;
+    return only;
+}
+
 // The row a new row with this key goes below (the anchor row when it goes first).
-F_ObjHandleT om_XformSortedRowPosition(F_ObjHandleT doc, const XformSortedPlaces &places, const std::string &key,
-                                       F_ObjHandleT anchor, F_ObjHandleT last) {
+F_ObjHandleT om_XformSortedRowPosition(F_ObjHandleT doc, const XformSortedPlaces::Place &place, F_ObjHandleT anchor,
+                                       F_ObjHandleT last) {
     // The new row goes before the first row whose key it does not pass: after the row before
-    // that one. Rows without a key are not in the index; past every keyed row is the part's end.
-    F_ObjHandleT next = places.Successor(key);
+    // that one. Past every row is the part's end.
+    F_ObjHandleT next = place.before;
     if (!next) return last ? last : anchor;
     F_ObjHandleT before = F_ApiGetId(doc, next, FP_PrevSiblingElement);
     return before ? before : anchor;
@@ -328,8 +351,8 @@ IntT RunRow(F_ObjHandleT doc, F_ObjHandleT row, F_ObjHandleT part, IntT test, Pa
     if (!test)
         for (F_ObjHandleT c : XformChildren(doc, row))
             if (om_XformElementType(doc, c) == XT_TableCell)
-                cells.push_back(
-                    TemplateCell{c, TagDef(doc, c), std::make_shared<CellContext>(doc, c), DirectValueOfIn(doc, c)});
+                cells.push_back(TemplateCell{c, TagDef(doc, c), std::make_shared<CellContext>(doc, c),
+                                             pending ? DirectValueOfIn(doc, c) : nullptr});
     StatusCode = 0;
     for (F_ObjHandleT qdoc : q.Documents()) {
         om_PollUserCancel();
@@ -348,9 +371,13 @@ IntT RunRow(F_ObjHandleT doc, F_ObjHandleT row, F_ObjHandleT part, IntT test, Pa
             std::string key;
             F_ObjHandleT refElem = placed->last ? placed->last : anchor;
             bool keyed = false;  // a match without a sort key goes at the end, at its turn
+            XformSortedPlaces::Place place;
             if (sortSeq) {
                 key = XformSortKey(m.doc, m.node, sortSeq, &keyed);
-                if (keyed) refElem = om_XformSortedRowPosition(doc, *places, key, anchor, placed->last);
+                if (keyed) {
+                    place = places->Find(key);
+                    refElem = om_XformSortedRowPosition(doc, place, anchor, placed->last);
+                }
             }
             F_ObjHandleT refRow = F_ApiGetId(doc, refElem, FP_Object);
             if (F_ApiAddRows(doc, refRow, FV_Below, 1) != 0) return StatusCode = XformErr::Critical, 0;
@@ -358,7 +385,8 @@ IntT RunRow(F_ObjHandleT doc, F_ObjHandleT row, F_ObjHandleT part, IntT test, Pa
             if (!newRow) return StatusCode = XformErr::Critical, 0;
             Retag(doc, newRow, rowDef);
             if (sortSeq) {
-                if (keyed) places->Add(key, newRow);
+                if (keyed) places->Add(key, newRow, place);
+                else places->AddKeyless(newRow);
                 F_ApiSetString(doc, newRow, FP_UserString, key.c_str());
             }
             if (!placed->last || refElem == placed->last) placed->last = newRow;
@@ -454,6 +482,7 @@ F_ObjHandleT om_XformRunTable(F_ObjHandleT doc, F_ObjHandleT b) {
     // Rows: the first failure of any row run is kept to the end.
     IntT failure = 0;
     PendingCells pending;
+    const bool direct = OnlyValueOfsIn(doc, parts);
     F_ObjHandleT p = F_ApiGetId(doc, tblElem, FP_FirstChildElement);
     while (p) {
         F_ObjHandleT nextPart = F_ApiGetId(doc, p, FP_NextSiblingElement);
@@ -462,7 +491,7 @@ F_ObjHandleT om_XformRunTable(F_ObjHandleT doc, F_ObjHandleT b) {
             F_ObjHandleT src = parts[kind - FV_FO_TBL_TITLE];
             F_ObjHandleT anchor = F_ApiGetId(doc, p, FP_FirstChildElement);
             PartRows placed;
-            placed.pending = &pending;
+            placed.pending = direct ? &pending : nullptr;
             if (src)
                 for (F_ObjHandleT r : XformChildren(doc, src)) {
                     if (om_XformElementType(doc, r) != XT_TableRow) continue;
