@@ -116,6 +116,12 @@ TEST_F(Xform, CheckWithoutStopReportsEveryFailureAtItsElement) {
                               "S(QVRN_copy-of{select=} QVRN_when{test=//a} QVRN_value-of{select=//a[})");
     EXPECT_EQ(om_XformPrepareStylesheet(doc, 0), 0u);
     EXPECT_EQ(ReportedCodes(), (std::vector<IntT>{401, 418, 402}));
+    // Each element keeps the number its compile gave: 0 with nothing to compile, the compiler's
+    // code after a failed compile.
+    EXPECT_EQ(XformAttr(doc, XformReportLog[0].elem, "SequenceNumber"), "0");
+    IntT code = om_XPathCompile("//a[", 0);
+    EXPECT_GT(code, XPathLastSequenceNumber);
+    EXPECT_EQ(XformAttr(doc, XformReportLog[2].elem, "SequenceNumber"), std::to_string(code));
     std::vector<std::string> lines = ReportLines();
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "TransformationErrorHeading:");
@@ -247,7 +253,7 @@ TEST_F(Xform, ExternalParametersTakePrecedence) {
 
 // ---- book run ----------------------------------------------------------------------------------
 
-TEST_F(Xform, BookRunStopsAtEscInTheSecondComponent) {
+TEST_F(Xform, BookRunStopsAtEscInTheSecondComponentAndAnswersItsLastRun) {
     NewDoc("Z:\\t\\src.fm", "D(P('one') P('two'))");
     F_ObjHandleT ch1 = NewDoc("Z:\\t\\ch1.fm", "C(QVRN_param{name=x|select='first'} A(QVRN_value-of{select=$x}))");
     F_ObjHandleT ch2 = NewDoc("Z:\\t\\ch2.fm", "C(QVRN_for-each{source_file=src.fm|select=//P}(Item))");
@@ -273,6 +279,10 @@ TEST_F(Xform, BookRunStopsAtEscInTheSecondComponent) {
     EXPECT_EQ(om_XformTransformFile(book, "NULL", 1), static_cast<IntT>(book));
     EXPECT_EQ(MainOutline(ch1), "C('one')");
     EXPECT_EQ(MainOutline(ch2), "C(Item Item)");
+    // A book answers the result of its last document run: 12 when that one has no structure.
+    F_ObjHandleT last = host::NewBook("Z:\\t\\last.book", "Book");
+    for (const char *p : {"Z:\\t\\ch1.fm", "Z:\\t\\plain.fm"}) host::AddBookComponent(last, 0, p, 512, "c");
+    EXPECT_EQ(om_XformTransformFile(last, "NULL", 1), XformResult::NoStructure);
 }
 
 // ---- duplication and Save As -----------------------------------------------------------------------

@@ -306,10 +306,10 @@ IntT om_XformTransformBook(F_ObjHandleT b) {
             return XformResult::RunFailed;
         }
         result = om_XformTransformDocument(d, d);
+        // A component without structure is passed over; its result stands when it is the last.
         if (StatusCode == StatusNoStructure) {
             StatusCode = 0;
             CancelFlag = 0;
-            result = 0;
             continue;
         }
         if (CancelFlag == 1) break;

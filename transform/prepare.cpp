@@ -281,7 +281,7 @@ F_ObjHandleT om_XformPrepareStylesheet(F_ObjHandleT doc, IntT stop) {
                             if (last && om_XPathRec(last).axis == XA_ATTRIBUTE) StatusCode = XformErr::CopyOfAttribute;
                         }
                     }
-                    if (n > XPathLastSequenceNumber) n = 0;
+                    // A failed compile leaves the compiler's code as the element's number.
                     if (failed(e)) return e;
                     IntT keep = StatusCode;
                     om_AttrSetValue(doc, e, "SequenceNumber", std::to_string(n));
