@@ -125,8 +125,8 @@ TEST_F(XformSetUp, PickingAndBrowsingASource) {
         const char *source, *local, *context;
     };
     const Row rows[] = {
-        // The list's heading is no source: choosing it changes nothing.
-        {{"choose 9 0"}, "", "Inherit", "False", "Inherit"},
+        // Every entry but the two keywords is taken as a path, the first ("Open files") too.
+        {{"choose 9 0"}, "", "Open files", "False", "Inherit"},
         // "Current" opens the starting context to the element.
         {{"choose 9 \"Current\"", "radio 21"}, "", "Current", "True", "QVRN_element"},
         // An open document in another folder, relative to the stylesheet; the context greys again.

@@ -295,8 +295,8 @@ void om_XformDisableStartingContext(F_ObjHandleT dlg, IntT firstItem) {
 void om_XformPickSourceFile(F_ObjHandleT doc, F_ObjHandleT dlg, IntT pickItem, IntT textItem) {
     IntT index = om_DlgGetState(dlg, pickItem);
     std::vector<std::string> choices = qv::DlgLabels(dlg, pickItem);
-    // The first entry only heads the list of open files: choosing it changes nothing.
-    if (index <= 0 || index >= static_cast<IntT>(choices.size())) return;
+    // Any entry but the keywords is taken as a path, the first ("Open files") too.
+    if (index < 0 || index >= static_cast<IntT>(choices.size())) return;
     std::string choice = choices[static_cast<size_t>(index)];
     if (choice == "Current") {
         XformLocalSourceFlag = 1;

@@ -25,7 +25,7 @@ bool On(F_ObjHandleT dlg, IntT item);
 void TurnOn(F_ObjHandleT dlg, IntT item);
 void Sensitive(F_ObjHandleT dlg, IntT item, bool on);
 
-// The expression pop-up: "Placeholder" and the XPath history (empty entries dropped).
+// The expression pop-up: the XPath history alone (empty entries dropped), with no lead entry.
 void FillHistory(F_ObjHandleT dlg, IntT item);
 // Turns on Preserve when the element keeps itself, else Remove.
 void FillDisposition(F_ObjHandleT dlg, F_ObjHandleT doc, F_ObjHandleT elem, IntT removeItem, IntT preserveItem);

@@ -171,9 +171,10 @@ void om_XformApplyParamDialog(void) {
         KeepOpen();
         return;
     }
-    // A value in single quotes is static: it is written as it stands, never compiled.
+    // A value in single quotes is static (a lone quote too): it is written as it stands, never
+    // compiled nor kept in the history.
     std::string straight = XformStraightenQuotes(select);
-    bool isStatic = straight.size() >= 2 && straight.front() == '\'' && straight.back() == '\'';
+    bool isStatic = !straight.empty() && straight.front() == '\'' && straight.back() == '\'';
     if (!straight.empty() && !isStatic) {
         om_NWAddToHistory(straight.c_str());
         if (!Compiles(straight) &&

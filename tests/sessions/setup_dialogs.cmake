@@ -3,7 +3,7 @@
 # click (Cancel there keeps it); an expression that does not compile is refused and the dialog
 # stays up; the newest expression of the history is picked from its pop-up; Cancel right after
 # an insertion removes the element; the table's width rows follow the column count; an empty
-# sort key, a static parameter value and a stylesheet without templates.
+# sort key, static parameter values (kept out of the history) and a stylesheet without templates.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(COPY ${SOURCE_DIR}/samples/transform/report_stylesheet.fm ${SOURCE_DIR}/samples/transform/source.fm
@@ -82,6 +82,10 @@ note cancelled param
 select /Report
 answer dialog qv_DialogParam "type 3 gone" "press 29"
 insert QVRN_param
+note lone quote param
+select /Report
+answer dialog qv_DialogParam "type 12 '" "choose 19 0" "type 3 quote" "press 28"
+insert QVRN_param
 note written
 print tree report_stylesheet.fm
 note reopened value-of
@@ -150,7 +154,8 @@ foreach(line
     [[QVRN_set-attribute select="@id" source_file="Inherit" starting_context="Inherit" qvrn_element="Remove" ContextDocIsLocal="False" attribute="ref" value="x1" target_element="Preceding-sibling"]]
     [[QVRN_set-marker select="Name" source_file="Inherit" starting_context="Inherit" qvrn_element="Remove" ContextDocIsLocal="False" value="" target_element="Parent"]]
     [[QVRN_template source_file="Current" qvrn_element="Preserve" ContextDocIsLocal="False" template_ID="remark"]]
-    [[QVRN_param select="'O'Brien'" source_file="Inherit" starting_context="Inherit" qvrn_element="Remove" name="who"]])
+    [[QVRN_param select="'O'Brien'" source_file="Inherit" starting_context="Inherit" qvrn_element="Remove" name="who"]]
+    [[QVRN_param select="'" source_file="Open files" starting_context="Inherit" qvrn_element="Remove" name="quote"]])
   qv_expect("${written}" "\n  ${line}\n")
 endforeach()
 # Cancel right after the insertion took the element away again.
@@ -169,6 +174,11 @@ qv_expect("${foreach}" "cannot radio 16: item 16 is greyed")
 section(param "param" "cancelled param")
 qv_expect_not("${param}" "could not be parsed")
 qv_expect("${param}" "You have not specified a parameter name.")
+# A lone quote is a static value too; the first source entry, "Open files", is taken as a path.
+section(quote "lone quote param" "written")
+qv_expect_not("${quote}" "could not be parsed")
+section(reopened_param "reopened param" "sample table")
+qv_expect_not("${reopened_param}" "\"'\"")
 # The width rows follow the column count as it is typed.
 section(table "table" "tablerow")
 qv_expect("${table}" "  15 text box \"\" text \"3\"\n")
