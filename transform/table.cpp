@@ -142,9 +142,9 @@ class CellContext {
 // A template cell whose whole content is one value-of of the row's own context: once the table is
 // built, its new cells are filled by running the value-of straight into them, as the walk would
 // when it reached the copy (the copy would be unwrapped then), where the table's template holds
-// no other stylesheet element for the walk to run first (OnlyValueOfsIn). What the value-of's attributes
-// say is read once: its compiled expression (with its text, to know the number still stands for
-// it), its match limit and its object actions.
+// no other stylesheet element for the walk to run first (OnlyValueOfsIn). What the value-of's
+// attributes say is read once: its compiled expression (with its text, to know the number still
+// stands for it), its match limit and its object actions.
 struct DirectValueOf {
     IntT seq = 0;
     std::string text;
