@@ -160,10 +160,11 @@ void addMatchLine(std::string &out, F_ObjHandleT doc, F_ObjHandleT matchDoc, F_O
     }
 }
 
-// One line of a value: tabs and line breaks become blanks, so that each match stays one line.
+// One line of a value: tabs (the host keeps one in its text as the byte 0x08) and line breaks
+// become blanks, so that each match stays one line.
 std::string oneLine(std::string text) {
     for (char &c : text)
-        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+        if (c == '\t' || c == '\x08' || c == '\n' || c == '\r') c = ' ';
     return text;
 }
 
@@ -181,9 +182,12 @@ std::string matchValue(F_ObjHandleT doc, F_ObjHandleT matchDoc, F_ObjHandleT mat
         });
         return oneLine(value);
     }
-    F_TextItemsT items = F_ApiGetText(inDoc, match, FTI_String);
-    for (UIntT k = 0; k < items.len; ++k)
-        if (items.val[k].sdata) value += items.val[k].sdata;
+    // A forced line break is an item of its own between the strings.
+    F_TextItemsT items = F_ApiGetText(inDoc, match, FTI_String | FTI_LineEnd);
+    for (UIntT k = 0; k < items.len; ++k) {
+        if (items.val[k].dataType == FTI_LineEnd) value += ' ';
+        else if (items.val[k].sdata) value += items.val[k].sdata;
+    }
     F_ApiDeallocateTextItems(&items);
     return oneLine(value);
 }

@@ -33,6 +33,11 @@ query(0 "/doc[1]/sec[1]/title[1]" "" ${doc} "//title" --flow Main)
 query(0 "/doc[1]/sec[1]/para[1]	First bold text|/doc[1]/sec[1]/para[2]	Second condition|/doc[1]/sec[2]/para[1]	Third"
       "" ${doc} "//para" --values)
 query(0 "/doc[1]/sec[1]/para[2]/@kind	note" "" ${doc} "//para/@kind" --values)
+# Tabs and line breaks in a value become blanks, in an element's text as in an attribute's value.
+file(MAKE_DIRECTORY ${WORK_DIR})
+file(WRITE ${WORK_DIR}/breaks.xml "<r><p k=\"x&#9;y&#10;z\">a\tb\nc\r\nd</p></r>\n")
+query(0 "/r[1]/p[1]	a b c d" "" ${WORK_DIR}/breaks.xml "//p" --values)
+query(0 "/r[1]/p[1]/@k	x y z" "" ${WORK_DIR}/breaks.xml "//p/@k" --values)
 # Every attribute a definition declares, the values of a list joined by blanks.
 query(0 "/Doc[1]/Para[1]/@id	p1|/Doc[1]/Para[1]/@roles	reader two words editor|/Doc[1]/Para[2]/@id	|/Doc[1]/Para[2]/@roles"
       "" ${SOURCE_DIR}/tests/data/xpath_query_values.fm "//Para/@*" --values)
