@@ -18,6 +18,7 @@
 #include "docfile_native.h"
 #include "docfile_text.h"
 #include "docfile_xml.h"
+#include "file_kind.h"
 #include "model.h"
 #include "paths.h"
 #include "records.h"
@@ -216,9 +217,9 @@ F_ObjHandleT OpenDocumentFile(const std::string &windowsPath, bool visible, bool
     std::error_code ec;
     if (!fs::exists(native, ec)) return RefuseOpen(shown, FE_FileNotFound, "the file does not exist");
     if (fs::is_directory(native, ec)) return RefuseOpen(shown, FE_BadFileType, "it is a folder");
-    // Only a regular file is read: a pipe or a device would never end (a link counts as what it
-    // leads to).
-    if (!fs::is_regular_file(native, ec)) return RefuseOpen(shown, FE_BadFileType, "it is not a regular file");
+    // Only a file of data is read: a pipe, a device or a kernel file (/proc/kmsg) may never end (a
+    // link counts as what it leads to).
+    if (!IsDataFile(native)) return RefuseOpen(shown, FE_BadFileType, "it is not a regular file");
     {
         std::ifstream probe(native, std::ios::binary);
         if (!probe) return RefuseOpen(shown, FE_FileRead, "the file cannot be read");

@@ -14,6 +14,8 @@
 #include <libxml/parserInternals.h>
 #include <libxml/uri.h>
 
+#include "file_kind.h"
+
 namespace fs = std::filesystem;
 
 namespace host::docfile {
@@ -86,9 +88,10 @@ xmlParserInputPtr FolderRuleLoader(const char *url, const char *id, xmlParserCtx
     if (dtd && !allowed && record.missingDtd.empty()) record.missingDtd = "\"" + std::string(url) + "\", which is not a local file,";
     if (!allowed) {
         if (parameter && record.refusedParameter.empty())
-            record.refusedParameter = "the parameter entity \"" + parameter->name + "\" names \"" +
-                                      (file.empty() ? std::string(url) : file) +
-                                      "\", which is not a local file in the folder of the file that declares it";
+            record.refusedParameter = file.empty() ? "the parameter entity \"" + parameter->name + "\" names \"" + url +
+                                                         "\", which is not a local file"
+                                                   : "the parameter entity \"" + parameter->name + "\" names the file \"" +
+                                                         file + "\", which lies outside the folder of the file that declares it";
         if (general && record.refusedEntity.empty())
             record.refusedEntity = file.empty() ? "the entity \"" + general->name + "\" names \"" + url +
                                                       "\", which is not a local file"
@@ -96,15 +99,18 @@ xmlParserInputPtr FolderRuleLoader(const char *url, const char *id, xmlParserCtx
                                                       "\", which lies outside the folder of the file that declares it";
         return nullptr;
     }
-    // Only regular files: a device or a pipe named as a DTD or an entity would never end.
+    // Only files of data: a device, a pipe or a kernel file named as a DTD or an entity may never
+    // end.
     std::error_code ec;
-    bool regular = fs::is_regular_file(file, ec);
+    bool regular = IsDataFile(file);
     bool other = !regular && fs::exists(file, ec);
     xmlParserInputPtr in = regular ? gDefaultLoader(file.c_str(), id, ctxt) : nullptr;
     if (!in) {
+        const char *why = other ? "is not a regular file" : "cannot be read";
         if (general && record.refusedEntity.empty())
-            record.refusedEntity = "the file \"" + file + "\" of the entity \"" + general->name + "\" " +
-                                   (other ? "is not a regular file" : "cannot be read");
+            record.refusedEntity = "the file \"" + file + "\" of the entity \"" + general->name + "\" " + why;
+        if (parameter && record.refusedParameter.empty())
+            record.refusedParameter = "the file \"" + file + "\" of the parameter entity \"" + parameter->name + "\" " + why;
         if (dtd && record.missingDtd.empty()) record.missingDtd = "\"" + file + (other ? "\", which is not a regular file," : "\"");
         return nullptr;
     }

@@ -663,11 +663,16 @@ bool ReadXmlOnce(const std::string &nativePath, DocImage &image, ReadFailure &fa
         failure.message = "the entity \"" + st.errors.undeclaredEntity + "\" is not declared";
         if (!st.load.missingDtd.empty())
             failure.message += " (the DTD " + st.load.missingDtd + " that may declare it could not be read)";
+        else if (!st.load.refusedParameter.empty())
+            failure.message += " (" + st.load.refusedParameter + ": its declarations were not read)";
         return false;
     }
     if (!st.load.missingDtd.empty())
         image.notices.push_back("the DTD " + st.load.missingDtd +
                                 " could not be read: elements have only the attributes they carry");
+    // Declarations a parameter entity would have brought are missing: the user hears which.
+    if (!st.load.refusedParameter.empty())
+        image.notices.push_back(st.load.refusedParameter + ": its declarations were not read");
     for (size_t i = 0; i < image.xml.entities.size() && i < st.entityFiles.size(); ++i)
         if (auto d = st.load.textDecls.find(st.entityFiles[i]); d != st.load.textDecls.end())
             image.xml.entities[i].textDecl = d->second;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fdk.h"
+#include "file_kind.h"
 #include "paths.h"
 #include "records.h"
 #include "safe_save.h"
@@ -146,9 +147,9 @@ ChannelT *F_ChannelOpen(const FilePathT *filePath, ConStringT mode) {
         FA_errno = FE_BadParameter;
         return nullptr;
     }
-    // A pipe or a device (or a link to one) is never opened: the open or the reading would wait
-    // for ever.
-    if (fs::exists(filePath->native, ec) && !fs::is_regular_file(filePath->native, ec)) {
+    // A pipe, a device or a kernel file (or a link to one) is never opened: the open or the
+    // reading could wait for ever.
+    if (fs::exists(filePath->native, ec) && !host::IsDataFile(filePath->native)) {
         FA_errno = m == "r" ? FE_FileRead : FE_FileWrite;
         return nullptr;
     }

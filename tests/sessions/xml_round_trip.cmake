@@ -1,0 +1,48 @@
+# Plain XML opened and saved as a user does: the host reads only files whose content ends, says
+# what it leaves out, and a save keeps the file's text, identifiers and entities.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+# Plays `script` (its lines) in WORK_DIR with qvhost; fails unless it exits with `want_rc`. The
+# transcript goes into the variable `out` of the caller.
+function(play name want_rc script)
+  file(WRITE ${WORK_DIR}/${name}.qvs "${script}")
+  execute_process(COMMAND ${QVHOST} --no-plugin run ${name}.qvs WORKING_DIRECTORY ${WORK_DIR}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE transcript ERROR_VARIABLE err)
+  if(NOT rc EQUAL want_rc)
+    message(FATAL_ERROR "the ${name} session ended with ${rc}, not ${want_rc}: ${err}\n${transcript}")
+  endif()
+  set(out "${transcript}" PARENT_SCOPE)
+endfunction()
+
+# Fails unless `text` holds each of the following texts (`what` names the text).
+function(expect_in what text)
+  foreach(want ${ARGN})
+    string(FIND "${text}" "${want}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${what} lacks \"${want}\":\n${text}")
+    endif()
+  endforeach()
+endfunction()
+
+# A kernel file claims a size of 0 and may never end (/proc/kmsg): as a document (here through a
+# link) or as its DTD it is refused as a pipe is, and a document whose DTD it is opens without.
+file(CREATE_LINK /proc/self/status ${WORK_DIR}/status.xml SYMBOLIC)
+file(WRITE ${WORK_DIR}/kernel-dtd.xml "<!DOCTYPE r SYSTEM \"/proc/self/status\">\n<r/>\n")
+play(kernel 0 [=[
+try open status.xml
+expect-transcript status.xml": it is not a regular file.
+open kernel-dtd.xml
+expect-transcript status", which is not a regular file, could not be read: elements have only the attributes they carry.
+]=])
+
+# A parameter entity the loading rule refuses, or whose file cannot be read, leaves declarations
+# out: the open says so, as it does for a general entity.
+file(WRITE ${WORK_DIR}/param.xml "<!DOCTYPE r [<!ENTITY % p SYSTEM '/etc/passwd'> %p;]>\n<r/>\n")
+file(WRITE ${WORK_DIR}/param-missing.xml "<!DOCTYPE r [<!ENTITY % p SYSTEM 'gone.ent'> %p;]>\n<r/>\n")
+play(parameter 0 [=[
+open param.xml
+expect-transcript the parameter entity "p" names the file "/etc/passwd", which lies outside the folder of the file that declares it: its declarations were not read.
+open param-missing.xml
+expect-transcript of the parameter entity "p" cannot be read: its declarations were not read.
+]=])
