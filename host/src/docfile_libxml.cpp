@@ -2,6 +2,7 @@
 // folder rule, the parser options, and error capture.
 #include "docfile_libxml.h"
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -213,17 +214,32 @@ ReadFailure ErrorLog::Failure(int line) const {
     return f;
 }
 
+std::string UriSchemeOf(std::string_view name) {
+    // scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ), followed by ":"
+    auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (name.empty() || !alpha(name[0])) return {};
+    size_t at = 1;
+    while (at < name.size() && (alpha(name[at]) || (name[at] >= '0' && name[at] <= '9') || name[at] == '+' ||
+                                name[at] == '-' || name[at] == '.'))
+        ++at;
+    if (at < 2 || at >= name.size() || name[at] != ':') return {};
+    std::string scheme(name.substr(0, at));
+    for (char &c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme;
+}
+
 std::string LocalFileOf(const char *uriOrPath) {
     if (!uriOrPath || !*uriOrPath) return {};
     std::string path;
-    if (std::strncmp(uriOrPath, "file://", 7) == 0) {
+    std::string scheme = UriSchemeOf(uriOrPath);
+    if (scheme == "file") {
         xmlURIPtr uri = xmlParseURI(uriOrPath);
         if (!uri) return {};
         if (uri->path && (!uri->server || !*uri->server || std::strcmp(uri->server, "localhost") == 0)) path = uri->path;
         xmlFreeURI(uri);
         if (path.empty()) return {};
-    } else if (std::strstr(uriOrPath, "://")) {
-        return {};  // the network, or any other scheme
+    } else if (!scheme.empty()) {
+        return {};  // the network, a name (urn:), or any other scheme
     } else {
         path = uriOrPath;
     }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -78,6 +79,9 @@ void EndSafeSaxRead();
 // The local file a URI or path names ("" for a URI of another scheme), made absolute and
 // normal.
 std::string LocalFileOf(const char *uriOrPath);
+// The URI scheme a system identifier begins with, in lower case ("file", "http", "urn"; "" when
+// it is a path). One letter before the colon is a drive, not a scheme.
+std::string UriSchemeOf(std::string_view name);
 
 // A streaming reader over one local file, without DTD loading or entity expansion (for files of
 // the host's own format).

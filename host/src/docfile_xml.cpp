@@ -701,11 +701,11 @@ bool ReadXml(const std::string &nativePath, DocImage &image, ReadFailure &failur
 namespace {
 
 // The DOCTYPE as read; saved into a folder where its relative system identifier no longer
-// names the DTD, the identifier becomes the DTD's absolute path.
+// names the DTD, the identifier becomes the DTD's absolute path. Any other identifier (an
+// absolute path, a URI: "urn:example:r.dtd", "file:///r.dtd") stays as written.
 std::string DoctypeFor(const XmlSourceImage &xml, const std::string &systemId, const std::string &targetFolder) {
     namespace fs = std::filesystem;
-    if (systemId.empty() || xml.dtdFile.empty() || systemId.find("://") != std::string::npos ||
-        fs::path(systemId).is_absolute())
+    if (systemId.empty() || xml.dtdFile.empty() || !UriSchemeOf(systemId).empty() || fs::path(systemId).is_absolute())
         return xml.doctype;
     std::error_code ec;
     fs::path there = fs::weakly_canonical(fs::path(targetFolder) / systemId, ec);

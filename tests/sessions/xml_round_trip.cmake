@@ -46,3 +46,30 @@ expect-transcript the parameter entity "p" names the file "/etc/passwd", which l
 open param-missing.xml
 expect-transcript of the parameter entity "p" cannot be read: its declarations were not read.
 ]=])
+
+# A DOCTYPE's system identifier that is no file path (a URN, a URI) stays as written on Save As
+# into another folder; a relative path is re-expressed so that it still names the DTD.
+file(MAKE_DIRECTORY ${WORK_DIR}/ids/out)
+file(WRITE ${WORK_DIR}/ids/urn.xml "<!DOCTYPE r SYSTEM \"urn:example:r.dtd\">\n<r/>\n")
+file(WRITE ${WORK_DIR}/ids/uri.xml "<!DOCTYPE r PUBLIC \"-//Example//DTD R//EN\" \"file:///example/r.dtd\">\n<r/>\n")
+file(WRITE ${WORK_DIR}/ids/rel.xml "<!DOCTYPE r SYSTEM \"r.dtd\">\n<r/>\n")
+file(WRITE ${WORK_DIR}/ids/r.dtd "<!ELEMENT r EMPTY>\n")
+play(identifiers 0 [=[
+open ids/urn.xml
+expect-transcript the DTD "urn:example:r.dtd", which is not a local file, could not be read
+save-as ids/out/urn.xml xml
+open ids/uri.xml
+save-as ids/out/uri.xml xml
+open ids/rel.xml
+save-as ids/out/rel.xml xml
+]=])
+file(REAL_PATH ${WORK_DIR}/ids/r.dtd dtd)
+foreach(saved "urn.xml|<!DOCTYPE r SYSTEM \"urn:example:r.dtd\">"
+              "uri.xml|<!DOCTYPE r PUBLIC \"-//Example//DTD R//EN\" \"file:///example/r.dtd\">"
+              "rel.xml|<!DOCTYPE r SYSTEM \"${dtd}\">")
+  string(REPLACE "|" ";" saved "${saved}")
+  list(GET saved 0 name)
+  list(GET saved 1 doctype)
+  file(READ ${WORK_DIR}/ids/out/${name} text)
+  expect_in("the saved ${name}" "${text}" "${doctype}")
+endforeach()
