@@ -787,6 +787,24 @@ struct XmlOut {
     bool ok = true;
     std::string problem;  // why it is not ok ("" = not known)
     XmlPieces *sink = nullptr;
+    // Where the writer added white space of its own (line ends, indentation) since `start`, noted
+    // for a file whose content is compared without it (`noteAdded`; never the document's own).
+    bool noteAdded = false;
+    std::vector<std::pair<size_t, size_t>> added;
+    void NoteAdded(size_t start) {
+        if (noteAdded && bytes.size() > start) added.emplace_back(start, bytes.size());
+    }
+    // The bytes without the white space the writer added.
+    std::string WithoutAdded() const {
+        std::string content;
+        size_t from = 0;
+        for (const auto &[start, end] : added) {
+            content.append(bytes, from, start - from);
+            from = end;
+        }
+        content.append(bytes, from, std::string::npos);
+        return content;
+    }
 
     // Ends the file as no file: what is made cannot be read back, for the reason `why`.
     void Refuse(std::string why) {
@@ -895,20 +913,29 @@ class DefTable {
 // Writes the main flow's tree of a document straight from the object model: document order,
 // with an explicit stack of open elements (no recursion on depth). The content of an external
 // entity goes to the entity's own file, with the reference in its place; each entity's file is
-// written once (from its first reference).
+// written once (from its first reference), and an entity used in several places must have one
+// content in all of them: else the writing fails, naming it (its file can keep only one).
+// Line ends and indentation are added only inside element-only content: never inside mixed
+// content (an element that holds text, and everything in it) nor under xml:space="preserve".
 class TreeWriter {
   public:
     TreeWriter(const DocImage &image, const DefTable &defs, const std::unordered_map<F_ObjHandleT, int32_t> &referenceOf,
                const std::vector<char> &indentable, const std::string &targetFolder, XmlOut &out)
         : image_(image), xml_(image.xml), defs_(defs), referenceOf_(referenceOf), indentable_(indentable),
           targetFolder_(targetFolder), out_(out), entityWritten_(image.xml.entities.size(), 0),
-          referenceHoldsText_(image.xml.references.size(), 0) {
+          referenceHoldsText_(image.xml.references.size(), 0), usesOf_(image.xml.entities.size(), 0),
+          firstContent_(image.xml.entities.size()), defSpace_(image.defs.size(), -1), spaceAtom_(Atom("xml:space")) {
         // References whose content holds text at its top: its file's bytes are that content
         // alone, so no line ends are added around it.
         for (const auto &[node, ref] : referenceOf_) {
             const Element *e = Elem(node);
             if (ref >= 0 && static_cast<size_t>(ref) < xml_.references.size() && e && !e->def) referenceHoldsText_[ref] = 1;
         }
+        for (int32_t entity : xml_.references)
+            if (entity >= 0 && static_cast<size_t>(entity) < usesOf_.size()) ++usesOf_[entity];
+        for (size_t d = 0; d < image.defs.size(); ++d)
+            for (const AttrDefImage &a : image.defs[d].attributes)
+                if (a.name == "xml:space" && !a.defaults.empty()) defSpace_[d] = a.defaults[0] == "preserve" ? 1 : 0;
     }
 
     // Writes the tree of `root`; false when a file could not be written.
@@ -947,6 +974,8 @@ class TreeWriter {
         size_t base;  // the depth its file's indentation starts from
         bool hadChildren;
         bool startOpen;  // its start tag still lacks its '>'
+        bool indents;    // its content gets line ends and indentation
+        bool preserve;   // xml:space="preserve" holds for its content
     };
     // An external entity's content being written to its own file.
     struct Frame {
@@ -955,7 +984,9 @@ class TreeWriter {
         XmlOut *w;
         bool first;
         std::string entity, target;  // the target is "" for a later reference of an entity
-        bool text;  // the entity's content holds text at its top: written exactly, nothing added
+        // The entity's content holds text at its top, or stands in content that is not indented:
+        // written exactly, nothing added.
+        bool text;
     };
 
     XmlOut &Current() { return frames_.empty() ? out_ : *frames_.back().w; }
@@ -968,11 +999,20 @@ class TreeWriter {
         }
         return w.bytes;
     }
-    void Indent(XmlOut &w, size_t depth) { Content(w).append("\n").append(depth * 2, ' '); }
+    void Indent(XmlOut &w, size_t depth) {
+        size_t start = Content(w).size();
+        w.bytes.append("\n").append(depth * 2, ' ');
+        w.NoteAdded(start);
+    }
+    void LineEnd(XmlOut &w) {
+        size_t start = w.bytes.size();
+        w.bytes += '\n';
+        w.NoteAdded(start);
+    }
 
     void Close() {
         Open &top = stack_.back();
-        if (top.hadChildren && indentable_[top.def]) Indent(*top.w, stack_.size() - 1 - top.base);
+        if (top.hadChildren && top.indents) Indent(*top.w, stack_.size() - 1 - top.base);
         std::string &b = top.w->bytes;
         if (top.startOpen) {
             b += "/>";
@@ -987,7 +1027,20 @@ class TreeWriter {
     void FinishFrame(std::vector<SideFile> &sideFiles) {
         Frame f = std::move(frames_.back());
         frames_.pop_back();
-        if (!f.text) f.w->bytes += '\n';
+        if (!f.text) LineEnd(*f.w);
+        if (f.w->noteAdded) {
+            // An entity used in several places: each later use must hold what the first holds.
+            int32_t entity = xml_.references[f.reference];
+            std::string content = f.w->WithoutAdded();
+            if (!f.target.empty()) {
+                firstContent_[entity] = std::move(content);
+            } else if (content != firstContent_[entity]) {
+                const EntityFileImage &e = xml_.entities[entity];
+                f.w->Refuse("the entity \"" + e.name + "\" is used in " + std::to_string(usesOf_[entity]) +
+                            " places whose contents now differ, and its file \"" + e.file + "\" can hold only one");
+                filesOk_ = false;
+            }
+        }
         if (f.target.empty()) return;
         if (!f.w->ok) filesOk_ = false;
         sideFiles.push_back(SideFile{f.entity, f.target, std::move(f.w->bytes)});
@@ -1014,21 +1067,29 @@ class TreeWriter {
         while (!frames_.empty() && (stack_.size() < frames_.back().depth ||
                                     (stack_.size() == frames_.back().depth && ref != frames_.back().reference)))
             FinishFrame(sideFiles);
-        bool parentIndents = !stack_.empty() && indentable_[stack_.back().def];
+        if (!filesOk_) return false;
+        bool parentIndents = !stack_.empty() && stack_.back().indents;
         if (!stack_.empty()) stack_.back().hadChildren = true;
         if (ref >= 0 && !stack_.empty() &&
             (frames_.empty() || frames_.back().reference != ref || frames_.back().depth != stack_.size()))
             BeginReference(ref, parentIndents);
         XmlOut &w = Current();
-        if (!frames_.empty() && frames_.back().depth == stack_.size()) {
-            // A highest node of an entity's file: one per line.
-            if (!frames_.back().first && !frames_.back().text) Content(w) += '\n';
+        bool contextIndents = parentIndents;  // whether this node stands in content that is indented
+        const bool atFrameTop = !frames_.empty() && frames_.back().depth == stack_.size();
+        if (atFrameTop) {
+            // A highest node of an entity's file: one per line, unless the file is written exactly.
+            if (!frames_.back().first && !frames_.back().text) {
+                Content(w);
+                LineEnd(w);
+            }
             frames_.back().first = false;
+            contextIndents = !frames_.back().text;
         } else if (stack_.empty()) {
             for (const MiscImage &m : xml_.beforeRoot) {
                 AppendMisc(w, m);
                 w.bytes += '\n';
             }
+            contextIndents = true;
         } else if (parentIndents) {
             Indent(w, stack_.size() - Base());
         }
@@ -1046,7 +1107,11 @@ class TreeWriter {
             return true;
         }
         if (def < 0) {  // text
-            AppendXmlText(Content(w), e.text, false);
+            size_t start = Content(w).size();
+            AppendXmlText(w.bytes, e.text, false);
+            // White space alone at the top of an entity's content is kept or left out by where the
+            // reference stands (in text or between elements): it does not tell uses apart.
+            if (atFrameTop && IsXmlBlank(e.text.view())) w.NoteAdded(start);
             return true;
         }
         if (stack_.size() > kReadMaxDepth) {
@@ -1057,8 +1122,10 @@ class TreeWriter {
         const size_t tagStart = b.size();
         b += '<';
         b += image_.defs[def].name;
+        int space = defSpace_[def];  // xml:space: -1 not said here, 0 default, 1 preserve
         for (const Attr &a : e.attrs) {
             if (a.values.empty()) continue;
+            if (a.name == spaceAtom_) space = a.values[0] == "preserve" ? 1 : 0;
             b += ' ';
             b += AtomName(a.name);
             b += "=\"";
@@ -1073,7 +1140,8 @@ class TreeWriter {
                                    std::to_string(kReadMaxMarkup) + " bytes"));
             return false;
         }
-        stack_.push_back(Open{def, &w, Base(), false, true});
+        bool preserve = space >= 0 ? space == 1 : !stack_.empty() && stack_.back().preserve;
+        stack_.push_back(Open{def, &w, Base(), false, true, contextIndents && indentable_[def] && !preserve, preserve});
         return true;
     }
 
@@ -1085,7 +1153,8 @@ class TreeWriter {
         if (parentIndents) Indent(parent, stack_.size() - Base());
         Content(parent) += "&" + e.name + ";";
         auto w = std::make_unique<XmlOut>();
-        Frame f{ref, stack_.size(), w.get(), true, e.name, {}, referenceHoldsText_[ref] != 0};
+        w->noteAdded = usesOf_[entity] > 1;
+        Frame f{ref, stack_.size(), w.get(), true, e.name, {}, referenceHoldsText_[ref] != 0 || !parentIndents};
         if (!entityWritten_[entity]) {  // a later reference's content is written nowhere
             entityWritten_[entity] = 1;
             std::filesystem::path target = std::filesystem::path(e.file).is_absolute()
@@ -1093,7 +1162,8 @@ class TreeWriter {
                                                : std::filesystem::path(targetFolder_) / e.file;
             f.target = target.string();
         }
-        if (!e.textDecl.empty()) w->bytes += f.text ? e.textDecl : e.textDecl + "\n";
+        w->bytes += e.textDecl;
+        if (!e.textDecl.empty() && !f.text) LineEnd(*w);
         entityOuts_.push_back(std::move(w));
         frames_.push_back(std::move(f));
     }
@@ -1109,6 +1179,10 @@ class TreeWriter {
     std::vector<Frame> frames_;
     std::vector<std::unique_ptr<XmlOut>> entityOuts_;
     std::vector<char> entityWritten_, referenceHoldsText_;
+    std::vector<int32_t> usesOf_;             // by entity: how many references it has
+    std::vector<std::string> firstContent_;  // by entity used more than once: its first use's content
+    std::vector<signed char> defSpace_;       // by definition: its default xml:space (-1 none, 0 default, 1 preserve)
+    uint32_t spaceAtom_;
     bool filesOk_ = true;
 };
 

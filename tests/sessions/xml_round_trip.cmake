@@ -73,3 +73,58 @@ foreach(saved "urn.xml|<!DOCTYPE r SYSTEM \"urn:example:r.dtd\">"
   file(READ ${WORK_DIR}/ids/out/${name} text)
   expect_in("the saved ${name}" "${text}" "${doctype}")
 endforeach()
+
+# Without a DTD the writer indents element-only content alone: nothing is added inside mixed
+# content (an element that holds only elements inside a paragraph's text, an entity's elements
+# in text) nor under xml:space="preserve".
+file(MAKE_DIRECTORY ${WORK_DIR}/mixed/out)
+file(WRITE ${WORK_DIR}/mixed/doc.xml [=[
+<!DOCTYPE doc [<!ENTITY marks SYSTEM "marks.ent">]>
+<doc><p>Use <i><tt>ctxt</tt></i>: x</p><list><item><b/></item></list><pre xml:space="preserve"><a><b/></a></pre><p>See &marks;.</p></doc>
+]=])
+file(WRITE ${WORK_DIR}/mixed/marks.ent "<em>bold</em><q>quoted</q>")
+play(mixed 0 [=[
+open mixed/doc.xml
+save-as mixed/out/doc.xml xml
+]=])
+file(READ ${WORK_DIR}/mixed/out/doc.xml saved)
+file(READ ${WORK_DIR}/mixed/out/marks.ent marks)
+expect_in("the saved file" "${saved}" "<p>Use <i><tt>ctxt</tt></i>: x</p>" "<list>\n    <item>\n      <b/>"
+          "<pre xml:space=\"preserve\"><a><b/></a></pre>" "<p>See &marks;.</p>")
+if(NOT marks STREQUAL "<em>bold</em><q>quoted</q>")
+  message(FATAL_ERROR "the entity's file, saved, is not as it was: \"${marks}\"")
+endif()
+
+# An external entity used twice is one content in its file: an edit at one of its uses that the
+# other lacks makes the save fail, naming the entity; the document stays unsaved and the files
+# as they were. Without an edit, a save of it succeeds, also where its uses stand in different
+# content.
+file(MAKE_DIRECTORY ${WORK_DIR}/twice)
+file(WRITE ${WORK_DIR}/twice/book.xml "<!DOCTYPE book [<!ENTITY ch SYSTEM \"ch.xml\">]>\n<book>&ch;&ch;</book>\n")
+file(WRITE ${WORK_DIR}/twice/mixed.xml
+     "<!DOCTYPE book [<!ENTITY ch SYSTEM \"ch.xml\">]>\n<book>&ch;<p>Again: &ch;</p></book>\n")
+file(WRITE ${WORK_DIR}/twice/ch.xml "<chapter><para>One</para></chapter>\n")
+file(READ ${WORK_DIR}/twice/book.xml book_before)
+play(twice 0 [=[
+open twice/book.xml
+select /book/chapter[2]
+set-attribute status final
+try save
+expect-transcript cannot save
+expect-transcript the entity "ch" is used in 2 places whose contents now differ, and its file "ch.xml" can hold only one
+select /book/chapter[2]
+set-attribute status
+select /book/chapter[1]
+set-attribute status draft
+try save-as twice/other.xml xml
+expect-transcript cannot save as
+close
+expect-transcript "book.xml" was closed with unsaved changes
+open twice/mixed.xml
+save-as twice/mixed-saved.xml xml
+]=])
+file(READ ${WORK_DIR}/twice/book.xml book_after)
+file(READ ${WORK_DIR}/twice/ch.xml ch)
+if(EXISTS ${WORK_DIR}/twice/other.xml OR NOT book_after STREQUAL book_before OR ch MATCHES "status")
+  message(FATAL_ERROR "a refused save wrote files:\n${book_after}\n${ch}")
+endif()
