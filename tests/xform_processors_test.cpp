@@ -138,6 +138,18 @@ const Case kCases[] = {
      "source_file=src.fm|select=//Para[@kind='c']}(QVRN_tablecell{element_tag=TCell}(QVRN_create-xref{select=.|"
      "element_tag=XRef|format=Page}) QVRN_tablecell{element_tag=TCell}(QVRN_value-of{select=@id})))))",
      "Out(Tbl(TBody(TRow(TCell(XRef{ref=*}('gh')) TCell('*')))))", {}},
+    // The same order holds for anything reading the new table as the walk fills it: a value-of of
+    // the stylesheet itself in the title, or in a first cell, finds the cells after it not yet run.
+    {"table: the title runs before the cells",
+     "Out(QVRN_table{element_tag=Tbl|num_columns=1}(QVRN_tabletitle{element_tag=TTitle}(QVRN_value-of{source_file=Current|"
+     "select=//TCell}) QVRN_tablebody{element_tag=TBody}(QVRN_tablerow{element_tag=TRow|source_file=src.fm|"
+     "select=//Para[@kind='c']}(QVRN_tablecell{element_tag=TCell}(QVRN_value-of{select=.})))))",
+     "Out(Tbl(TTitle TBody(TRow(TCell('gh')))))", {}},
+    {"table: a first cell runs before the second",
+     "Out(QVRN_table{element_tag=Tbl|num_columns=2}(QVRN_tablebody{element_tag=TBody}(QVRN_tablerow{element_tag=TRow|"
+     "source_file=src.fm|select=//Para[@kind='c']}(QVRN_tablecell{element_tag=TCell}(QVRN_value-of{source_file=Current|"
+     "select=//TCell[2]}) QVRN_tablecell{element_tag=TCell}(QVRN_value-of{select=.})))))",
+     "Out(Tbl(TBody(TRow(TCell TCell('gh')))))", {}},
     {"table rows in match order: each cell's value-of takes its row's match, a preserved one stays for the walk",
      "Out(QVRN_table{element_tag=Tbl|num_columns=3}(QVRN_tablebody{element_tag=TBody}(QVRN_tablerow{element_tag=TRow|"
      "source_file=src.fm|select=//Para[@id]}(QVRN_tablecell{element_tag=TCell}(QVRN_value-of{select=.})"

@@ -141,10 +141,10 @@ class CellContext {
 
 // A template cell whose whole content is one value-of of the row's own context: once the table is
 // built, its new cells are filled by running the value-of straight into them, as the walk would
-// when it reached the copy (the copy would be unwrapped then), where the table's template holds
-// no other stylesheet element for the walk to run first (OnlyValueOfsIn). What the value-of's
-// attributes say is read once: its compiled expression (with its text, to know the number still
-// stands for it), its match limit and its object actions.
+// when it reached the copy (the copy would be unwrapped then), where that gives what the walk's
+// document order gives (CellsMayRunDirectly). What the value-of's attributes say is read once:
+// its compiled expression (with its text, to know the number still stands for it), its match
+// limit and its object actions.
 struct DirectValueOf {
     IntT seq = 0;
     std::string text;
@@ -228,26 +228,40 @@ bool RunDirect(F_ObjHandleT doc, const DirectValueOf &d, F_ObjHandleT target, co
     return false;
 }
 
-// Whether every stylesheet element of the table's title and template cells is a value-of. Only
-// then may the cells' value-ofs run before the walk reaches them: anything else the walk runs in
-// the table before a cell (a create-xref that gives the row's match the ID a value-of in the next
-// cell reads, a template call, a condition) has its effect first, in document order.
-bool OnlyValueOfsIn(F_ObjHandleT doc, const F_ObjHandleT (&parts)[4]) {
+// Whether the cells' value-ofs may run once the table is built, ahead of the walk, with the same
+// result as the walk running them in document order: every stylesheet element of the table's
+// title and template cells is a value-of its cell may run directly, and no template row is
+// sorted. The direct runs then fill a leading run of the new cells in document order (the first
+// one that cannot run directly hands it and every later cell to the walk), and nothing the walk
+// runs afterwards lies before them. Anything else in the table (a create-xref that gives the
+// row's match the ID a value-of in the next cell reads, a value-of of the stylesheet itself in
+// the title, a template call, a condition, a sorted row whose cells wait for the walk) keeps
+// every cell to the walk.
+bool CellsMayRunDirectly(F_ObjHandleT doc, const F_ObjHandleT (&parts)[4]) {
     std::vector<F_ObjHandleT> nodes;
-    bool only = true;
-    for (F_ObjHandleT part : parts) {
-        if (!part || !only) continue;
-        Below(doc, part, nodes);
-        for (F_ObjHandleT n : nodes) {
-            IntT t = om_XformElementType(doc, n);
-            if (t != XT_None && t != XT_ValueOf && t != XT_TableRow && t != XT_TableCell && t != XT_Sort) {
-                only = false;
-                break;
+    auto holdsStylesheetElement = [&](F_ObjHandleT elem) {
+        Below(doc, elem, nodes);
+        for (F_ObjHandleT n : nodes)
+            if (om_XformElementType(doc, n) != XT_None) return true;
+        return false;
+    };
+    bool direct = !parts[0] || !holdsStylesheetElement(parts[0]);
+    for (int k = 1; k < 4 && direct; ++k) {
+        if (!parts[k]) continue;
+        for (F_ObjHandleT row : XformChildren(doc, parts[k])) {
+            if (!direct) break;
+            if (om_XformElementType(doc, row) != XT_TableRow) continue;
+            for (F_ObjHandleT c : XformChildren(doc, row)) {
+                IntT t = om_XformElementType(doc, c);
+                if (t == XT_Sort || (t == XT_TableCell && holdsStylesheetElement(c) && !DirectValueOfIn(doc, c))) {
+                    direct = false;
+                    break;
+                }
             }
         }
     }
     StatusCode = 0;
-    return only;
+    return direct;
 }
 
 // The row a new row with this key goes below (the anchor row when it goes first).
@@ -482,7 +496,7 @@ F_ObjHandleT om_XformRunTable(F_ObjHandleT doc, F_ObjHandleT b) {
     // Rows: the first failure of any row run is kept to the end.
     IntT failure = 0;
     PendingCells pending;
-    const bool direct = OnlyValueOfsIn(doc, parts);
+    const bool direct = CellsMayRunDirectly(doc, parts);
     F_ObjHandleT p = F_ApiGetId(doc, tblElem, FP_FirstChildElement);
     while (p) {
         F_ObjHandleT nextPart = F_ApiGetId(doc, p, FP_NextSiblingElement);
