@@ -279,6 +279,44 @@ TEST_P(XformProcessors, TransformsTheStylesheet) {
 INSTANTIATE_TEST_SUITE_P(Cases, XformProcessors, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return TestName(info.param); });
 
+// A match without a sort key goes after the copies or rows placed so far and stands there with
+// the empty key (0 as a number): a later key stops before it where it sorts before the empty key,
+// and passes it otherwise. Matches A, B and C in this order, B without a key.
+TEST(XformSort, AKeylessMatchStandsWithTheEmptyKey) {
+    const struct {
+        const char *keyA, *keyC, *sort, *order;
+    } cases[] = {
+        {"b", "a", "order=Descending", "ACB"},
+        {"a", "b", "order=Ascending", "ABC"},  // no text sorts before the empty one
+        {"5", "3", "order=Descending|data-type=Numeric", "ACB"},
+        {"5", "-3", "order=Descending|data-type=Numeric", "ABC"},
+        {"-5", "-3", "order=Ascending|data-type=Numeric", "ACB"},
+        {"5", "7", "order=Ascending|data-type=Numeric", "ABC"},
+    };
+    for (const auto &c : cases) {
+        const std::string sort = std::string("QVRN_sort{select=@k[. != 'none']|") + c.sort + "}";
+        const std::string forEach =
+            "Out(QVRN_for-each{source_file=src.fm|select=//It}(" + sort + " Item(QVRN_value-of{select=.})))";
+        const std::string table = "Out(QVRN_table{element_tag=Tbl|num_columns=1}(QVRN_tablebody{element_tag=TBody}("
+                                  "QVRN_tablerow{element_tag=TRow|source_file=src.fm|select=//It}(" +
+                                  sort + " QVRN_tablecell{element_tag=TCell}(QVRN_value-of{select=.})))))";
+        std::string items, rows;
+        for (const char *p = c.order; *p; ++p) {
+            items += std::string(items.empty() ? "" : " ") + "Item('" + *p + "')";
+            rows += std::string(rows.empty() ? "" : " ") + "TRow(TCell('" + *p + "'))";
+        }
+        const std::pair<std::string, std::string> runs[] = {{forEach, "Out(" + items + ")"},
+                                                            {table, "Out(Tbl(TBody(" + rows + ")))"}};
+        for (const auto &[stylesheet, want] : runs) {
+            ResetXform();
+            NewDoc("Z:\\t\\src.fm", std::string("Doc(It{k=") + c.keyA + "}('A') It{k=none}('B') It{k=" + c.keyC + "}('C'))");
+            F_ObjHandleT style = NewDoc("Z:\\t\\style.fm", stylesheet);
+            EXPECT_EQ(om_XformTransformDocument(style, style), 0) << stylesheet;
+            EXPECT_EQ(MainOutline(style), want) << c.keyA << ", none, " << c.keyC << " " << c.sort;
+        }
+    }
+}
+
 // A table without a format, or naming one the document lacks, gets the document's first table
 // format; a named format the document has is kept.
 TEST(XformTable, FormatFallsBackToTheDocumentsFirst) {
