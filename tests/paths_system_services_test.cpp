@@ -2,8 +2,13 @@
 // commands, the environment, dates on a fixed clock, the stopwatch and numbers.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -136,6 +141,98 @@ TEST_F(Services, CopyXcopyAndMkdirWithoutAShell) {
     EXPECT_EQ(om_ShellRun("mkdir \"P:\\made\""), 0);
     EXPECT_TRUE(fs::is_directory(dir_ / "made"));
     EXPECT_NE(om_ShellRun(""), 0);
+}
+
+namespace {
+
+std::string Read(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Names in the folder that are not among `expected` (a temporary file left behind).
+Strs Strays(const fs::path &dir, const Strs &expected) {
+    Strs out;
+    for (const auto &e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (std::find(expected.begin(), expected.end(), name) == expected.end()) out.push_back(name);
+    }
+    return out;
+}
+
+// Runs `work` in a child process whose files cannot grow beyond `bytes` (SIGXFSZ ignored, so a
+// write past the limit fails with EFBIG, as on a full disk); the child's exit status.
+int WithFileSizeLimit(rlim_t bytes, const std::function<int()> &work) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(work());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+}  // namespace
+
+// The plug-in's own files are written to a temporary file and put in place only when whole: a
+// write that fails (a real file-size limit, an injected full disk) keeps the old file and names
+// the cause; a backup never replaces a file; only regular files are replaced.
+TEST_F(Services, SafeWritesKeepTheOldFileOnEveryFailure) {
+    Write(dir_ / "Quorvane.version", "3\r\n20\r\n");
+    List list({"3", "44", "  ", "**WARNING! Do not modify this file!"});
+    const F_StringsT &lines = list.l;
+    const std::string written = "3\r\n44\r\n  \r\n**WARNING! Do not modify this file!\r\n";
+    const Strs names{"Quorvane.version"};
+
+    // Room for one byte only: the writer that truncated in place left "3".
+    EXPECT_EQ(WithFileSizeLimit(1, [&] { return om_FileWriteLinesPlain("P:\\Quorvane.version", &lines); }), 0);
+    EXPECT_EQ(Read(dir_ / "Quorvane.version"), "3\r\n20\r\n");
+    EXPECT_EQ(Strays(dir_, names), Strs{});
+
+    qv::sys::FailNextWriteForTest("Quorvane.version", ENOSPC);
+    EXPECT_EQ(om_FileWriteLinesPlain("P:\\Quorvane.version", &lines), 0);
+    EXPECT_EQ(qv::sys::LastWriteFailure(), "No space left on device");
+    EXPECT_EQ(Read(dir_ / "Quorvane.version"), "3\r\n20\r\n");
+    EXPECT_EQ(Strays(dir_, names), Strs{});
+
+    ::chmod((dir_ / "Quorvane.version").c_str(), 0640);
+    EXPECT_EQ(om_FileWriteLinesPlain("P:\\Quorvane.version", &lines), 1);
+    EXPECT_EQ(Read(dir_ / "Quorvane.version"), written);
+    EXPECT_EQ(fs::status(dir_ / "Quorvane.version").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // A copy cut by the limit never takes the target's place, nor leaves a part of it.
+    std::string big(12885, 'x');
+    Write(dir_ / "big.fm", big);
+    Write(dir_ / "mine.fm", "mine");
+    for (const char *target : {"P:\\copy.fm", "P:\\mine.fm"}) {
+        EXPECT_NE(WithFileSizeLimit(8192, [&] { return om_FileCopyByShell("P:\\big.fm", target); }), 0) << target;
+        EXPECT_EQ(Strays(dir_, {"Quorvane.version", "big.fm", "mine.fm"}), Strs{}) << target;
+    }
+    EXPECT_EQ(Read(dir_ / "mine.fm"), "mine");
+    EXPECT_EQ(om_FileCopyByShell("P:\\big.fm", "P:\\mine.fm"), 0);
+    EXPECT_EQ(Read(dir_ / "mine.fm"), big);
+
+    // A backup never replaces an existing file; a pipe or a folder is never replaced.
+    Write(dir_ / "backup.fm", "first");
+    std::string why;
+    EXPECT_FALSE(qv::sys::CopyFileSafely("P:\\mine.fm", "P:\\backup.fm", qv::sys::Existing::Keep, &why));
+    EXPECT_EQ(why, "File exists");
+    EXPECT_EQ(Read(dir_ / "backup.fm"), "first");
+    EXPECT_TRUE(qv::sys::CopyFileSafely("P:\\backup.fm", "P:\\backup_2.fm", qv::sys::Existing::Keep, &why));
+    EXPECT_EQ(Read(dir_ / "backup_2.fm"), "first");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+    fs::create_directories(dir_ / "folder");
+    for (const char *target : {"P:\\pipe", "P:\\folder"}) {
+        EXPECT_FALSE(qv::sys::WriteFileSafely(target, "x", qv::sys::Existing::Replace, &why)) << target;
+        EXPECT_EQ(why, "it is not a regular file") << target;
+    }
+    EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
+    EXPECT_TRUE(qv::sys::PathIsFree("P:\\nothing.fm"));
+    EXPECT_FALSE(qv::sys::PathIsFree("P:\\pipe"));
 }
 
 TEST_F(Services, EnvironmentFoldersAlwaysHaveAValue) {

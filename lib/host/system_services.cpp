@@ -1,16 +1,21 @@
 // The plug-in's platform layer: programs, the copy/xcopy/mkdir commands, file tests, plain line
-// files, the environment, the clock, the stopwatch and numbers. See system_services.h.
+// files, the environment, the clock, the stopwatch, numbers and the safe write of the plug-in's
+// own files. See system_services.h.
 #include "lib/host/system_services.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -193,13 +198,17 @@ bool CanOpen(ConStringT path, const char *mode) {
     return true;
 }
 
-// Copies a file like the copy command: into a folder under its own name, over an existing file.
-int CopyFile(const std::string &from, const std::string &to) {
+// Copies a file like the copy command: into a folder under its own name, over an existing file;
+// the copy takes the target's place only when it is whole.
+int CopyFile(ConStringT source, ConStringT target) {
+    std::string from = NativePath(View(source)), to = NativePath(View(target));
     std::error_code ec;
-    if (from.empty() || to.empty() || !fs::is_regular_file(from, ec)) return 1;
-    fs::path target = fs::is_directory(to, ec) ? fs::path(to) / fs::path(from).filename() : fs::path(to);
-    fs::copy_file(from, target, fs::copy_options::overwrite_existing, ec);
-    return ec ? 1 : 0;
+    std::string targetPath(View(target));
+    if (!from.empty() && !to.empty() && fs::is_directory(to, ec)) {
+        if (!targetPath.ends_with('\\')) targetPath += '\\';
+        targetPath += fs::path(from).filename().string();
+    }
+    return qv::sys::CopyFileSafely(View(source), targetPath, qv::sys::Existing::Replace, nullptr) ? 0 : 1;
 }
 
 // Copies a folder's contents like xcopy /E /Y: every file and subfolder, empty ones included,
@@ -342,9 +351,7 @@ IntT om_ShellRun(ConStringT commandLine) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
-IntT om_FileCopyByShell(ConStringT source, ConStringT target) {
-    return CopyFile(NativePath(View(source)), NativePath(View(target)));
-}
+IntT om_FileCopyByShell(ConStringT source, ConStringT target) { return CopyFile(source, target); }
 
 IntT om_DirCopyByShell(ConStringT sourceFolder, ConStringT targetFolder) {
     return CopyFolder(NativePath(View(sourceFolder)), NativePath(View(targetFolder)));
@@ -390,13 +397,12 @@ IntT om_FileReadLinesPlain(ConStringT path, F_StringsT *out) {
     return 1;
 }
 
+// Replaces the file by the lines, each ended by CR LF, through the safe write: a failure keeps the
+// old file whole (its cause in qv::sys::LastWriteFailure) and gives 0.
 IntT om_FileWriteLinesPlain(ConStringT path, const F_StringsT *lines) {
-    std::string native = NativePath(View(path));
-    if (native.empty()) return 0;
-    std::ofstream outFile(native, std::ios::binary | std::ios::trunc);
-    if (!outFile) return 0;
-    for (const std::string &line : qv::ReadStrings(lines)) outFile << line << "\r\n";
-    return outFile.good() ? 1 : 0;
+    std::string bytes;
+    for (const std::string &line : qv::ReadStrings(lines)) bytes.append(line).append("\r\n");
+    return qv::sys::WriteFileSafely(View(path), bytes, qv::sys::Existing::Replace, nullptr) ? 1 : 0;
 }
 
 StringT om_EnvGet(ConStringT name) {
@@ -531,3 +537,207 @@ namespace {
     Watch() = Stopwatch{};
 });
 }  // namespace
+
+// ---- writing the plug-in's own files safely: a temporary file beside the target, every write,
+// the sync and the close checked, then the rename ----
+
+namespace qv::sys {
+namespace {
+
+std::string &LastFailure() {
+    static std::string failure;
+    return failure;
+}
+
+struct TestFault {
+    std::string nameEnd;
+    int error = 0;
+};
+TestFault &Fault() {
+    static TestFault fault;
+    return fault;
+}
+
+// Whether the test's failure is armed for this target; it fires once, with errno set.
+bool Injected(const std::string &target) {
+    TestFault &f = Fault();
+    if (f.nameEnd.empty() || !target.ends_with(f.nameEnd)) return false;
+    errno = f.error;
+    f = TestFault{};
+    return true;
+}
+
+bool Fail(std::string *reason, const std::string &text) {
+    if (reason) *reason = text;
+    LastFailure() = text;
+    return false;
+}
+bool FailErrno(std::string *reason, int error) { return Fail(reason, std::strerror(error)); }
+
+std::string FolderOf(const std::string &path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a path ends at once its symbolic links are followed (it need not exist).
+bool FollowLinks(const std::string &path, std::string *target, std::string *reason) {
+    *target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(target->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+        ssize_t n = ::readlink(target->c_str(), link.data(), link.size());
+        if (n < 0) return FailErrno(reason, errno);
+        link.resize(static_cast<size_t>(n));
+        *target = !link.empty() && link[0] == '/' ? link : FolderOf(*target) + "/" + link;
+    }
+    return FailErrno(reason, ELOOP);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t w = ::write(fd, bytes.data(), bytes.size());
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) return false;
+        if (w == 0) {
+            errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(w));
+    }
+    return true;
+}
+
+// Content handed over in pieces: each call stores the next one; an empty one ends it. False
+// (with errno set) when the content cannot be had.
+using PieceSource = std::function<bool(std::string *piece)>;
+
+bool WriteSafely(std::string_view windowsPath, const PieceSource &next, Existing existing, std::string *reason) {
+    LastFailure().clear();
+    std::string native = NativePath(windowsPath);
+    if (native.empty()) return Fail(reason, "the path names no file");
+    std::string target;
+    if (!FollowLinks(native, &target, reason)) return false;
+    struct stat old;
+    bool existed = ::stat(target.c_str(), &old) == 0;
+    if (existed && !S_ISREG(old.st_mode)) return Fail(reason, "it is not a regular file");
+    if (existed && existing == Existing::Keep) return FailErrno(reason, EEXIST);
+    struct stat folder;
+    if (::stat(FolderOf(target).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+        return FailErrno(reason, ENOENT);
+
+    static unsigned counter = 0;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = target + ".qvwrite~" + std::to_string(::getpid()) + "." + std::to_string(++counter);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existed ? (old.st_mode & 07777) : 0666);
+        if (fd < 0 && errno != EEXIST) return FailErrno(reason, errno);
+    }
+    if (fd < 0) return FailErrno(reason, EEXIST);
+    auto abandon = [&](int error) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        return FailErrno(reason, error);
+    };
+    if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) return abandon(errno);
+    if (Injected(target)) return abandon(errno);
+    std::string piece;
+    for (;;) {
+        piece.clear();
+        if (!next(&piece)) return abandon(errno ? errno : EIO);
+        if (piece.empty()) break;
+        if (!WriteAll(fd, piece)) return abandon(errno);
+    }
+    if (::fsync(fd) != 0) return abandon(errno);
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return abandon(errno);
+
+    if (existing == Existing::Replace) {
+        if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(errno);
+    } else if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+        // A file system without the no-replace rename: a second name fails as well when the
+        // target exists.
+        if (errno != EINVAL && errno != ENOSYS) return abandon(errno);
+        if (::link(temp.c_str(), target.c_str()) != 0) return abandon(errno);
+        ::unlink(temp.c_str());
+    }
+    int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteFileSafely(std::string_view windowsPath, std::string_view bytes, Existing existing, std::string *reason) {
+    bool given = false;
+    return WriteSafely(
+        windowsPath,
+        [&](std::string *piece) {
+            if (!given) piece->assign(bytes);
+            given = true;
+            return true;
+        },
+        existing, reason);
+}
+
+bool CopyFileSafely(std::string_view fromWindowsPath, std::string_view toWindowsPath, Existing existing,
+                    std::string *reason) {
+    LastFailure().clear();
+    std::string from = NativePath(fromWindowsPath);
+    struct stat st;
+    if (from.empty() || ::stat(from.c_str(), &st) != 0) return FailErrno(reason, ENOENT);
+    if (!S_ISREG(st.st_mode)) return Fail(reason, "the file to copy is not a regular file");
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return FailErrno(reason, errno);
+    bool ok = WriteSafely(
+        toWindowsPath,
+        [in](std::string *piece) {
+            piece->resize(size_t(1) << 16);
+            for (;;) {
+                ssize_t n = ::read(in, piece->data(), piece->size());
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) return false;
+                piece->resize(static_cast<size_t>(n));
+                return true;
+            }
+        },
+        existing, reason);
+    ::close(in);
+    return ok;
+}
+
+bool SameContent(std::string_view windowsPathA, std::string_view windowsPathB) {
+    auto read = [](std::string_view windowsPath, std::string *bytes) {
+        std::string native = NativePath(windowsPath);
+        struct stat st;
+        if (native.empty() || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        char block[65536];
+        ssize_t n;
+        while ((n = ::read(fd, block, sizeof block)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0) bytes->append(block, static_cast<size_t>(n));
+        ::close(fd);
+        return n == 0;
+    };
+    std::string a, b;
+    return read(windowsPathA, &a) && read(windowsPathB, &b) && a == b;
+}
+
+bool PathIsFree(std::string_view windowsPath) {
+    std::string native = NativePath(windowsPath);
+    struct stat st;
+    return !native.empty() && ::lstat(native.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+std::string LastWriteFailure() { return LastFailure(); }
+
+void FailNextWriteForTest(std::string nameEnd, int error) { Fault() = TestFault{std::move(nameEnd), error}; }
+
+}  // namespace qv::sys

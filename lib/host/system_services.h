@@ -43,6 +43,33 @@ void SetRandom(std::function<int()> random);
 void SeedRandom();
 // The desktop's opener found on PATH ("" when none).
 std::string DesktopOpener();
+
+// Writing the plug-in's own files (the settings version, copies and backups of settings files):
+// the new content goes to a temporary file beside the target, every write, the sync and the
+// close are checked, and only then does it take the target's place, keeping the old file's
+// permission bits (a symbolic link is written through to the file it names). Any failure
+// removes the temporary file, leaves the old file as it was and gives the cause. Only a regular
+// file is ever replaced: a folder, a pipe or a device at the target is refused.
+enum class Existing {
+    Replace,  // an existing target is replaced
+    Keep,     // an existing target is never touched: the write fails (a backup takes a new name)
+};
+// Writes `bytes` as the file at the Windows-form path; true when it is in place, else false
+// with `reason` set.
+bool WriteFileSafely(std::string_view windowsPath, std::string_view bytes, Existing existing, std::string *reason);
+// Copies a regular file to the Windows-form target path in the same way; the copy is in place
+// only when it is whole.
+bool CopyFileSafely(std::string_view fromWindowsPath, std::string_view toWindowsPath, Existing existing,
+                    std::string *reason);
+// Whether nothing (no file, folder or link) stands at the Windows-form path.
+bool PathIsFree(std::string_view windowsPath);
+// Whether two files hold the same bytes (false when either cannot be read).
+bool SameContent(std::string_view windowsPathA, std::string_view windowsPathB);
+// The cause of the last safe write or copy that failed ("" after one that worked).
+std::string LastWriteFailure();
+// For tests: the next safe write or copy to a file whose name ends with `nameEnd` fails at its
+// first write with the system error `error` (an errno value). An empty name clears it.
+void FailNextWriteForTest(std::string nameEnd, int error);
 }  // namespace qv::sys
 
 // ---- programs and commands ----
@@ -50,6 +77,9 @@ IntT om_FileOpenInNotepad(ConStringT program, ConStringT parameters, ConStringT 
 IntT om_ShellOpen(ConStringT fileOrProgram, ConStringT parameters);
 IntT om_FileShowInExplorer(ConStringT path);
 IntT om_ShellRun(ConStringT commandLine);
+// Copies a file like the copy command (into a folder under its own name, over an existing file),
+// through the safe write: the copy takes the target's place only when whole. 0 when done; else 1
+// with the cause in qv::sys::LastWriteFailure().
 IntT om_FileCopyByShell(ConStringT source, ConStringT target);
 IntT om_DirCopyByShell(ConStringT sourceFolder, ConStringT targetFolder);
 IntT om_DirCreateByShell(ConStringT path);
@@ -67,6 +97,8 @@ IntT om_FileIsRegular(ConStringT path);
 // a folder (a pipe, a device, or a link to one): a reader must not open it. 0 otherwise.
 IntT om_FileRefuseOtherKind(ConStringT path);
 IntT om_FileReadLinesPlain(ConStringT path, F_StringsT *out);
+// Replaces the file by the lines, each ended by CR LF, through the safe write: 1 when the new file
+// is in place; 0 when it is not, the old file whole and the cause in qv::sys::LastWriteFailure().
 IntT om_FileWriteLinesPlain(ConStringT path, const F_StringsT *lines);
 // The variable's value; %APPDATA% and %windir% always have one (from the environment, else a
 // folder of the user's home, in Z: form); another unset variable gives "".
