@@ -1,7 +1,9 @@
-// The settings folder set-up at start-up. Copies count as done only when the copy itself
-// succeeded; the user's scripts document is overwritten only once its backup exists; the
-// settings version is written only when everything before it succeeded, so that a failed
-// upgrade is offered again at the next start.
+// The settings folder set-up at start-up. Copies go to a temporary name and take the target's
+// place only when whole, so a copy cut short (a full disk) never stands as the user's file; they
+// count as done only when the copy itself succeeded. No user's settings file is replaced without
+// a backup beside it, and a backup never replaces an earlier one (it takes the next free name).
+// The settings version is written (safely) only when everything before it succeeded, so that a
+// failed upgrade is offered again at the next start; a version that cannot be written is told.
 #include "plugin/settings_folder.h"
 
 #include <string>
@@ -56,15 +58,54 @@ bool AskYes(const std::string &text) {
     return answer == 0 && FA_errno == 0;
 }
 
-// Copies a file; true only when the copy succeeded and the target is there.
-bool Copy(const std::string &from, const std::string &to) {
-    return om_FileCopyByShell(from.c_str(), to.c_str()) == 0 && Exists(to);
+// An alert's text followed by the cause of the failure it tells of.
+void AlertWithCause(const char *text, std::initializer_list<qv::MsgArg> args, const std::string &cause) {
+    std::string message = qv::FormatMessage(text, args);
+    if (!cause.empty()) message += "\n\n(" + cause + ")";
+    F_ApiAlert(message.c_str(), FF_ALERT_CONTINUE_WARN);
 }
 
-void CopyAlert(const std::string &from, const std::string &to) {
-    Alert("--Quorvane message--\n\nA critical error occurred while copying this file:\n\n%s\n\n...to your settings "
-          "directory:\n\n%s\n\nThe plugin may malfunction.",
-          {from, to});
+// Copies a file over the target (the copy command, which puts the copy in place only when it is
+// whole); true only when the copy succeeded and the target is there. The cause of a failure goes
+// to *reason.
+bool Copy(const std::string &from, const std::string &to, std::string *reason = nullptr) {
+    bool ok = om_FileCopyByShell(from.c_str(), to.c_str()) == 0;
+    if (reason) *reason = ok ? "" : qv::sys::LastWriteFailure();
+    return ok && Exists(to);
+}
+
+void CopyAlert(const std::string &from, const std::string &to, const std::string &cause) {
+    AlertWithCause("--Quorvane message--\n\nA critical error occurred while copying this file:\n\n%s\n\n...to your "
+                   "settings directory:\n\n%s\n\nThe plugin may malfunction.",
+                   {from, to}, cause);
+}
+
+void BackupAlert(const std::string &backup, const std::string &cause) {
+    AlertWithCause("--Quorvane message--\n\nA critical error occurred while attempting to create the "
+                   "backup:\n\n%s\n\nData may have been lost.",
+                   {backup}, cause);
+}
+
+// The backup path of a settings file before this version's upgrade: "NAME__pre_v3.44_backup.EXT"
+// in the settings folder, or, when that is taken by an earlier backup, the first of
+// "NAME__pre_v3.44_backup_2.EXT", "_3", ... that no file has.
+std::string FreeBackupPath(const std::string &folder, const std::string &fileName) {
+    size_t dot = fileName.rfind('.');
+    std::string stem = dot == std::string::npos ? fileName : fileName.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : fileName.substr(dot);
+    std::string base = folder + stem + qv::FormatMessage("__pre_v%d.%d_backup",
+                                                         {static_cast<long long>(PluginGlobals.versionMajor),
+                                                          static_cast<long long>(PluginGlobals.versionMinor)});
+    std::string path = base + ext;
+    for (int n = 2; n < 10000 && !qv::sys::PathIsFree(path); ++n)
+        path = base + "_" + std::to_string(n) + ext;
+    return path;
+}
+
+// Copies the user's file to the backup path, which must not exist yet: an earlier backup is
+// never overwritten. False (the cause in *reason) when the backup is not whole in place.
+bool Backup(const std::string &from, const std::string &backup, std::string *reason) {
+    return qv::sys::CopyFileSafely(from, backup, qv::sys::Existing::Keep, reason) && Exists(backup);
 }
 
 // Makes a folder with the host's file-path call, then with the platform layer; true when it exists.
@@ -87,6 +128,8 @@ void ReadStoredVersion(const std::string &path, IntT *major, IntT *minor) {
     *minor = F_StrAlphaToInt(std::string(qv::TrimBlanks(lines[1])).c_str());
 }
 
+// Writes the settings version; a write that fails keeps the old file whole and is told, naming
+// the file and the cause.
 bool WriteVersion(const std::string &path) {
     std::vector<std::string> lines{std::to_string(PluginGlobals.versionMajor),
                                    std::to_string(PluginGlobals.versionMinor), "  ",
@@ -94,6 +137,10 @@ bool WriteVersion(const std::string &path) {
     F_StringsT list = qv::NewStrings(lines);
     IntT ok = om_FileWriteLinesPlain(path.c_str(), &list);
     F_ApiDeallocateStrings(&list);
+    if (!ok)
+        AlertWithCause("--Quorvane message--\n\nA critical error occurred while writing the settings version "
+                       "file:\n\n%s\n\nThe plugin will not start until this file can be written.",
+                       {path}, qv::sys::LastWriteFailure());
     return ok != 0;
 }
 
@@ -108,8 +155,21 @@ std::string ResolvePreferences(const std::string &value, const std::string &iniP
 // missing or the upgrade overwrites it; false (told) when the copy failed.
 bool CopyDefault(const std::string &source, const std::string &target, bool overwrite) {
     if (Exists(target) && !overwrite) return true;
-    if (Copy(source, target)) return true;
-    CopyAlert(source, target);
+    std::string why;
+    if (Copy(source, target, &why)) return true;
+    CopyAlert(source, target, why);
+    return false;
+}
+
+// Before an upgrade replaces a user's settings file that differs from the default, a backup of it
+// is made beside it. False (told) when there is a file to keep and its backup could not be made:
+// then the file stays as it is.
+bool BackUpBeforeReplacing(const std::string &source, const std::string &target, const std::string &folder,
+                           const std::string &fileName) {
+    if (!Exists(target) || qv::sys::SameContent(source, target)) return true;
+    std::string backup = FreeBackupPath(folder, fileName), why;
+    if (Backup(target, backup, &why)) return true;
+    BackupAlert(backup, why);
     return false;
 }
 
@@ -132,7 +192,8 @@ IntT om_PrefSetUpSettingsFolder(void) {
 
     const std::string iniPath = f.pluginFolder + kIniFileName;
     std::string location, preferencesValue;
-    if (Exists(iniPath)) {
+    // A "Quorvane.ini" that is not a regular file (a pipe, a device) is not read, and the user is told.
+    if (!om_FileRefuseOtherKind(iniPath.c_str()) && Exists(iniPath)) {
         F_StringsT lines = qv::NewStrings(ReadLines(iniPath));
         om_StringsTrim(&lines);
         location = Take(om_IniGetString(&lines, "SETTINGS_LOCATION", 0, "=", 1, ""));
@@ -183,37 +244,45 @@ IntT om_PrefSetUpSettingsFolder(void) {
         // The general preferences: a file in the plug-in's folder is used through its copy.
         std::string preferences = ResolvePreferences(preferencesValue, iniPath, f.settingsFolder);
         std::string preferencesFolder = Take(om_PathDirectory(0, preferences.c_str(), 0));
+        bool backupFailed = false;
         if (qv::FoldCase(WithSeparator(preferencesFolder)) == qv::FoldCase(f.pluginFolder)) {
-            std::string target = f.settingsFolder + Take(om_PathFileName(0, preferences.c_str()));
-            if (!CopyDefault(preferences, target, overwrite)) result = 0;
+            std::string fileName = Take(om_PathFileName(0, preferences.c_str()));
+            std::string target = f.settingsFolder + fileName;
+            bool replace = overwrite;
+            if (replace && !BackUpBeforeReplacing(preferences, target, f.settingsFolder, fileName)) {
+                replace = false;
+                backupFailed = true;
+            }
+            if (!CopyDefault(preferences, target, replace)) result = 0;
             preferences = target;
         }
         f.generalPreferences = preferences;
 
+        std::string condSource = f.pluginFolder + kCondSettingsFileName;
         std::string condTarget = f.settingsFolder + kCondSettingsFileName;
-        if (!CopyDefault(f.pluginFolder + kCondSettingsFileName, condTarget, overwrite)) result = 0;
+        bool replaceCond = overwrite;
+        if (replaceCond && !BackUpBeforeReplacing(condSource, condTarget, f.settingsFolder, kCondSettingsFileName)) {
+            replaceCond = false;
+            backupFailed = true;
+        }
+        if (!CopyDefault(condSource, condTarget, replaceCond)) result = 0;
         f.condSettings = condTarget;
 
         // The scripts document: the user's own is backed up before an upgrade replaces it, and
         // kept as it is when the backup cannot be made.
         std::string scriptsTarget = f.settingsFolder + kScriptsDocFileName;
         bool replaceScripts = overwrite;
-        bool backupFailed = false;
         if (Exists(scriptsTarget) && overwrite) {
-            std::string backup =
-                f.settingsFolder + qv::FormatMessage("Quorvane_Node_Wizard_Scripts__pre_v%d.%d_backup.fm",
-                                                     {static_cast<long long>(PluginGlobals.versionMajor),
-                                                      static_cast<long long>(PluginGlobals.versionMinor)});
+            std::string backup = FreeBackupPath(f.settingsFolder, kScriptsDocFileName);
             std::string question = qv::FormatMessage(
                 "Quorvane initialization warning! \n\nAs a part of the initialization process for this version, "
                 "Quorvane is overwriting an existing Node Wizard Scripts file at: \n\n%s\n\nA backup of the existing "
                 "file will be made at:\n\n%s\n\nAre you sure you want to continue the initialization process?",
                 {scriptsTarget, backup});
             if (!AskYes(question)) return 0;
-            if (!Copy(scriptsTarget, backup)) {
-                Alert("--Quorvane message--\n\nA critical error occurred while attempting to create the "
-                      "backup:\n\n%s\n\nData may have been lost.",
-                      {backup});
+            std::string why;
+            if (!Backup(scriptsTarget, backup, &why)) {
+                BackupAlert(backup, why);
                 replaceScripts = false;
                 backupFailed = true;
             }
@@ -234,7 +303,7 @@ IntT om_PrefSetUpSettingsFolder(void) {
         f.scriptsDocFavorites = docFavoritesTarget;
 
         bool current = storedMajor == PluginGlobals.versionMajor && storedMinor == PluginGlobals.versionMinor;
-        if (!current && result == 1 && !backupFailed) WriteVersion(versionPath);
+        if (!current && result == 1 && !backupFailed && !WriteVersion(versionPath)) result = 0;
     }
 
     if (!Exists(f.generalPreferences))

@@ -1,7 +1,10 @@
 // The settings folder at start-up: a first start, an upgrade from an older or a current settings
 // version, the scripts document's backup, copies that fail, settings kept in the plug-in's folder,
 // a preferences file named elsewhere, and the plug-in left inert when it cannot run.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "lib/host/system_services.h"
@@ -63,6 +66,11 @@ TEST_F(Settings, VersionsDecideWhatIsAskedCopiedAndWritten) {
         EXPECT_TRUE(Live()) << r.stored;
         bool replaced = ReadFile(File("Quorvane_General_Preferences.txt")).find("mine") == std::string::npos;
         EXPECT_EQ(replaced, r.preferencesReplaced) << r.stored;
+        // A user's file is replaced only with a backup of it beside it.
+        EXPECT_EQ(fs::exists(File("Quorvane_General_Preferences__pre_v3.44_backup.txt")), r.preferencesReplaced);
+        if (r.preferencesReplaced) {
+            EXPECT_EQ(ReadFile(File("Quorvane_General_Preferences__pre_v3.44_backup.txt")), "MAX_XPATH_MATCHES=3000\nmine\n");
+        }
         EXPECT_EQ(StoredVersion().rfind(r.afterwards, 0), 0u) << r.stored << ": " << StoredVersion();
         EXPECT_TRUE(fs::exists(File("Quorvane_Node_Wizard_Scripts.fm"))) << r.stored;  // missing ones come
     }
@@ -81,17 +89,77 @@ TEST_F(Settings, AnUpgradeBacksUpTheScriptsDocumentBeforeReplacingIt) {
     EXPECT_TRUE(Live());
 }
 
-TEST_F(Settings, WithoutABackupTheUsersScriptsStayAndTheUpgradeIsOfferedAgain) {
+TEST_F(Settings, WithoutABackupTheUsersFilesStayAndTheUpgradeIsOfferedAgain) {
+    struct Row {
+        const char *file;    // the user's own file
+        const char *backup;  // its backup, which the full disk stops
+    };
+    const Row rows[] = {
+        {"Quorvane_Node_Wizard_Scripts.fm", "Quorvane_Node_Wizard_Scripts__pre_v3.44_backup.fm"},
+        {"Quorvane_General_Preferences.txt", "Quorvane_General_Preferences__pre_v3.44_backup.txt"},
+        {"Quorvane_Cond_Mgmt_Settings.fm", "Quorvane_Cond_Mgmt_Settings__pre_v3.44_backup.fm"},
+    };
+    for (const Row &r : rows) {
+        TearDown();
+        SetUp();
+        WriteFile(File("Quorvane.version"), "3\r\n5\r\n");
+        WriteFile(File(r.file), "mine");
+        qv::sys::FailNextWriteForTest(r.backup, ENOSPC);
+        AnswerAlert("yes");
+        AnswerAlert("yes");
+        ASSERT_TRUE(Start());
+        EXPECT_TRUE(Shown("A critical error occurred while attempting to create the backup")) << r.file;
+        EXPECT_TRUE(Shown("(No space left on device)")) << r.file;
+        EXPECT_EQ(ReadFile(File(r.file)), "mine") << r.file;
+        EXPECT_FALSE(fs::exists(File(r.backup))) << r.file;
+        EXPECT_EQ(StoredVersion(), "3\r\n5\r\n") << r.file;
+        EXPECT_TRUE(Live()) << r.file;
+        qv::sys::FailNextWriteForTest("", 0);
+    }
+}
+
+// A backup of an earlier attempt is never overwritten: the next one takes the next free name,
+// and the question names it.
+TEST_F(Settings, AnEarlierBackupIsNeverOverwritten) {
     WriteFile(File("Quorvane.version"), "3\r\n5\r\n");
-    WriteFile(File("Quorvane_Node_Wizard_Scripts.fm"), "my scripts");
-    fs::create_directories(File("Quorvane_Node_Wizard_Scripts__pre_v3.44_backup.fm"));  // cannot be written
+    WriteFile(File("Quorvane_Node_Wizard_Scripts.fm"), "shipped after a failed upgrade");
+    WriteFile(File("Quorvane_Node_Wizard_Scripts__pre_v3.44_backup.fm"), "my scripts");
+    fs::create_directories(File("Quorvane_Node_Wizard_Scripts__pre_v3.44_backup_2.fm"));  // taken too
     AnswerAlert("yes");
     AnswerAlert("yes");
     ASSERT_TRUE(Start());
-    EXPECT_TRUE(Shown("A critical error occurred while attempting to create the backup"));
-    EXPECT_EQ(ReadFile(File("Quorvane_Node_Wizard_Scripts.fm")), "my scripts");
-    EXPECT_EQ(StoredVersion(), "3\r\n5\r\n");
+    EXPECT_TRUE(Shown("Quorvane_Node_Wizard_Scripts__pre_v3.44_backup_3.fm"));
+    EXPECT_EQ(ReadFile(File("Quorvane_Node_Wizard_Scripts__pre_v3.44_backup.fm")), "my scripts");
+    EXPECT_EQ(ReadFile(File("Quorvane_Node_Wizard_Scripts__pre_v3.44_backup_3.fm")), "shipped after a failed upgrade");
     EXPECT_TRUE(Live());
+}
+
+// A settings version that cannot be written keeps the old one whole, is told with its cause,
+// and the start counts as failed.
+TEST_F(Settings, AVersionThatCannotBeWrittenIsToldAndKeepsTheOldOne) {
+    Settle("");
+    WriteFile(File("Quorvane.version"), "3\r\n20\r\n");
+    qv::sys::FailNextWriteForTest("Quorvane.version", ENOSPC);
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Shown("A critical error occurred while writing the settings version file"));
+    EXPECT_TRUE(Shown("(No space left on device)"));
+    EXPECT_EQ(StoredVersion(), "3\r\n20\r\n");
+    EXPECT_FALSE(Live());
+    qv::sys::FailNextWriteForTest("", 0);
+}
+
+// A "Quorvane.ini" that is a pipe is not read (the start would wait for a writer), and the user
+// is told, naming it.
+TEST_F(Settings, AnIniFileThatIsNotARegularFileIsNamed) {
+    Settle("");
+    fs::path plugin = PluginFolder();
+    fs::remove(plugin / "Quorvane.ini");
+    ASSERT_EQ(::mkfifo((plugin / "Quorvane.ini").c_str(), 0600), 0);
+    ASSERT_TRUE(Start(plugin));
+    EXPECT_TRUE(Shown("is not a regular file"));
+    EXPECT_TRUE(Shown(qv::sys::WindowsPath((plugin / "Quorvane.ini").string())));
+    EXPECT_TRUE(Live());
+    EXPECT_EQ(PluginGlobals.settingsLocation, 2);
 }
 
 TEST_F(Settings, AFailedCopyLeavesThePluginInertAndTheVersionUnwritten) {

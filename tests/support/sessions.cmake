@@ -62,3 +62,21 @@ function(qv_run_failing_session name appdata script message)
   endif()
   set(out "${out}" PARENT_SCOPE)
 endfunction()
+
+# Plays a session script as qv_run_session does, in a process whose files cannot grow beyond
+# `bytes` (RLIMIT_FSIZE, with SIGXFSZ ignored so that a write past it fails with EFBIG): a disk
+# that fills up during the session, without privileges.
+function(qv_run_limited_session name appdata bytes script)
+  find_program(QV_PRLIMIT prlimit REQUIRED)
+  file(WRITE ${WORK_DIR}/${name}.qvs "${script}")
+  # The limit and the ignored signal are set last: a process started through CMake's own runner
+  # gets every signal back at its default.
+  execute_process(COMMAND sh -c "trap '' XFSZ; exec \"$0\" --fsize=${bytes} env \"$@\"" ${QV_PRLIMIT}
+                          APPDATA=${appdata}
+                          ${QVHOST} --plugin ${BIN_DIR}/Quorvane_FM2020.so ${ARGN} run ${WORK_DIR}/${name}.qvs
+                  WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${name}: qvhost failed (${rc}): ${err}\n${out}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
