@@ -247,6 +247,7 @@ IntT om_CondApplyRulesToDoc(F_ObjHandleT doc, IntT load, IntT report) {
 IntT om_CondApplyRulesToBook(F_ObjHandleT book, IntT load, IntT report) {
     if (!book) return 0;
     CancelFlag = 0;
+    gDocRunCancelled = false;  // only a cancel made during this run ends it
     if (!RulesReady(load)) return 0;
     om_DlgOpenStatus(kDlgStatusBox, "Applying Conditional Text", 0, kCondTable);
     om_DlgSetStatusLines("Applying conditional text, please wait...", "", "", "Press Esc to cancel.");

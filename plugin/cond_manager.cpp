@@ -3,6 +3,7 @@
 // saves it and reads the settings again, Cancel closes it unsaved, so nothing of the session
 // changes.
 #include <algorithm>
+#include <utility>
 
 #include "lib/dialogs/dlgitems.h"
 #include "lib/dialogs/msgbox.h"
@@ -319,10 +320,10 @@ void om_CondToggleRuleFlag(IntT item) {
         }
 }
 
-void om_CondSaveTriggerSettings() {
+IntT om_CondSaveTriggerSettings() {
     F_ObjHandleT dlg = Dlg();
     F_ObjHandleT doc = om_CondOpenSettingsDoc(1);
-    if (!dlg || !doc) return;
+    if (!dlg || !doc) return 1;
     for (const TriggerBox &b : kTriggerBoxes)
         om_PrefWriteDocSetting(doc, "SettingsGroupA", b.attr, om_DlgIsChecked(dlg, b.item), "", kSettingFlag);
     om_PrefWriteDocSetting(doc, "SettingsGroupA", "Setting12", om_DlgGetState(dlg, CondItem::WarnMissing), "",
@@ -331,7 +332,13 @@ void om_CondSaveTriggerSettings() {
                            kSettingPrompt);
     om_PrefWriteDocSetting(doc, "SettingsGroupA", "Setting19", om_DlgIsChecked(dlg, CondItem::ShowAllFirst), "",
                            kSettingFlag);
+    // Until the settings are saved, the session goes on with the settings of the file.
+    CondTriggerSettingsT triggersBefore = CondTriggerSettings;
+    AutoApplyRulesT rulesBefore = AutoApplyRules;
     om_CondLoadTriggerSettings();
     om_CondLoadRules(0);
-    om_CondCloseSettingsDoc(1);
+    if (om_CondCloseSettingsDoc(1)) return 1;
+    CondTriggerSettings = triggersBefore;
+    AutoApplyRules = std::move(rulesBefore);
+    return 0;
 }

@@ -86,11 +86,16 @@ F_ObjHandleT om_CondOpenSettingsDoc(IntT report) {
     return doc;
 }
 
-void om_CondCloseSettingsDoc(IntT save) {
+IntT om_CondCloseSettingsDoc(IntT save) {
     F_ObjHandleT doc = om_DocFindByPath(qv_CondSettingsPath());
-    if (!doc) return;
-    if (save) om_DocSave(doc, "", -1, 1, 0, 0);
+    if (!doc) return 1;
+    if (save && !om_DocSave(doc, "", -1, 1, 0, 0)) {
+        // The changes stay in the open document, to be saved again or discarded by the user.
+        al_ok((qv::LangMessage("CM_GEN_MSG_15") + "\n\n" + qv_CondSettingsPath()).c_str());
+        return 0;
+    }
     F_ApiClose(doc, 1);
+    return 1;
 }
 
 IntT om_PrefReadDocSetting(F_ObjHandleT doc, const std::string &elementName, const std::string &attrName,

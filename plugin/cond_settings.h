@@ -22,8 +22,10 @@ std::string qv_CondSettingsPath();
 // The settings document (the open one, else opened invisibly), made invisible; 0 when it cannot
 // be opened (with the report flag, CM_GEN_MSG_1 and the expected path are shown).
 F_ObjHandleT om_CondOpenSettingsDoc(IntT report);
-// Closes the settings document when it is open, saved first with the save flag.
-void om_CondCloseSettingsDoc(IntT save);
+// Closes the settings document when it is open, saved first with the save flag. A save that
+// fails is told (CM_GEN_MSG_15 and the path) and leaves the document open with its changes: 0.
+// Otherwise 1.
+IntT om_CondCloseSettingsDoc(IntT save);
 // Reads the attribute of the first element of that tag that has it, by kind (SettingKind of
 // lib/host/settings_doc.h): a flag 1 "True", 0 "False", 2 other; a number; a text into *text
 // (EmptySentinel when empty), 0; a prompt as om_SettingPromptOf reads it. No such element, or a
@@ -59,4 +61,6 @@ void om_CondEditSettingItem(IntT kind);
 void om_CondDeleteSettingItem(IntT kind);
 void om_CondMoveSettingItem(IntT kind, IntT direction);
 void om_CondToggleRuleFlag(IntT item);
-void om_CondSaveTriggerSettings();
+// The Condition Manager's OK: writes the trigger settings, reads them and the rules again and
+// saves and closes the settings document; 0 when the save failed (the document stays open).
+IntT om_CondSaveTriggerSettings();

@@ -275,7 +275,12 @@ const ItemRoute kConditionManager[] = {
     {CondItem::DeleteCond, "om_CondDeleteSettingItem", [](const DialogEvent &) { om_CondDeleteSettingItem(1); }, kKeep},
     {CondItem::CondUp, "om_CondMoveSettingItem", [](const DialogEvent &) { om_CondMoveSettingItem(1, 1); }, kKeep},
     {CondItem::CondDown, "om_CondMoveSettingItem", [](const DialogEvent &) { om_CondMoveSettingItem(1, 2); }, kKeep},
-    {CondItem::Ok, "om_CondSaveTriggerSettings", [](const DialogEvent &) { om_CondSaveTriggerSettings(); }, 0},
+    // A save that failed keeps the dialog up with the changes, told to the user.
+    {CondItem::Ok, "om_CondSaveTriggerSettings",
+     [](const DialogEvent &) {
+         if (!om_CondSaveTriggerSettings()) F_ApiReturnValue(FV_DlgNoDismiss);
+     },
+     0},
     {CondItem::Cancel, "om_CondCloseSettingsDoc", [](const DialogEvent &) { om_CondCloseSettingsDoc(0); }, 0},
 };
 

@@ -141,3 +141,52 @@ string(REGEX REPLACE "[ \n]*<r length=\"[0-9]+\">[ \n]*</r>" "" after "${after}"
 if(NOT before STREQUAL after)
   message(FATAL_ERROR "clearing changed more than the conditions:\n${before}\n---\n${after}")
 endif()
+
+# 7. A cancel confirmed in a document run ends that run only: a later book run, whose first
+#    component is closed, applies the rules to the open one.
+file(WRITE ${WORK_DIR}/later.book [=[<?xml version="1.0" encoding="UTF-8"?>
+<qvbook version="1" root="Book">
+  <component type="512" tag="Chapter" path="closed.fm"/>
+  <component type="512" tag="Chapter" path="a.fm"/>
+</qvbook>
+]=])
+chapter(a.fm "text")
+chapter(single.fm "text")
+run_session(doc_cancel_then_book [=[
+open single.fm
+answer alert yes
+esc 1
+answer alert yes
+command Quorvane_Cmd_Auto_Apply_Conditions_Whole_Doc
+expect-no-transcript Conditions were applied
+open a.fm
+open later.book
+answer alert yes
+command Quorvane_Cmd_Auto_Apply_Conditions_Whole_Book
+expect-no-transcript Applying conditions to the book was cancelled.
+expect-transcript Conditions were applied to 2 element(s).
+save-as a_later.fm native a.fm
+]=])
+expect_tags(a_later.fm 2)
+
+# 8. OK on a full disk (the settings file cannot grow): the user is told, the dialog stays up with
+#    the new rule, the file keeps its content, and Cancel then discards the change.
+file(READ ${settings}/Quorvane_Cond_Mgmt_Settings.fm before)
+file(SIZE ${settings}/Quorvane_Cond_Mgmt_Settings.fm size)
+math(EXPR limit "${size} + 100")
+string(REPEAT "a" 400 long)
+qv_run_limited_session(manager_full ${appdata} ${limit} "
+answer dialog qv_DialogConditionManager \"type 18 self::Note[@kind = '${long}']\" \"press 19\" \"press 37\" \"press 38\"
+command Quorvane_Cmd_Cond_Mngmt_Settings
+print transcript
+" --quiet)
+qv_expect("${out}" "The condition management settings could not be saved")
+qv_expect("${out}" "Quorvane_Cond_Mgmt_Settings.fm")
+file(READ ${settings}/Quorvane_Cond_Mgmt_Settings.fm after)
+if(NOT before STREQUAL after)
+  message(FATAL_ERROR "the condition settings changed on the full disk:\n${after}")
+endif()
+file(GLOB left ${settings}/*qvsave~*)
+if(left)
+  message(FATAL_ERROR "temporary files left: ${left}")
+endif()
