@@ -4,10 +4,13 @@
 // the settings merge of a previous installation; also the fixed program starter.
 #include "periphery_fixture.h"
 
+#include <cerrno>
 #include <fstream>
 
 #include "doc_services.h"
+#include "safe_save.h"
 #include "lib/host/docio.h"
+#include "lib/host/documents.h"
 #include "lib/host/pgftext.h"
 #include "lib/host/settings_doc.h"
 #include "lib/host/tables.h"
@@ -273,6 +276,22 @@ TEST_F(DocUtils, SettingsMergeOfAPreviousInstallation) {
     EXPECT_FALSE(std::filesystem::exists(dir / "new.fm"));
     EXPECT_NE(0u, F_ApiGetNamedObject(merged, FO_ElementDef, "NewSetting"));
     EXPECT_NE(0u, F_ApiGetNamedObject(merged, FO_ElementDef, "LaterSetting"));
+    F_ApiClose(merged, 1);
+
+    // A save that fails on the full disk keeps the new settings file: without an old one, and
+    // when merging into one.
+    std::filesystem::remove(dir / "old.fm");
+    for (bool withOld : {false, true}) {
+        if (withOld) make("old.fm", "OldSetting");
+        make("new.fm", "FullDiskSetting");
+        host::safesave::FailNextForTest(host::safesave::Step::Write, ENOSPC);
+        EXPECT_EQ(0u, om_SettingsMergeInstall(oldPath, newPath, "Quorvane", "2.2")) << withOld;
+        host::safesave::FailNextForTest(host::safesave::Step::None, 0);
+        EXPECT_TRUE(std::filesystem::exists(dir / "new.fm")) << withOld;
+        EXPECT_EQ(std::filesystem::exists(dir / "old.fm"), withOld);
+        for (F_ObjHandleT d; (d = om_DocFindByPath(oldPath)) != 0 || (d = om_DocFindByPath(newPath)) != 0;)
+            F_ApiClose(d, 1);
+    }
 }
 
 TEST_F(DocUtils, PollCancelAskConfirmsOnlyWithTheFlag) {

@@ -5,7 +5,8 @@
 // old one: it is kept. Only the new one: it is saved under the old path, its file deleted, and the
 // user welcomed to a new installation. Both: the user is welcomed to the new version and told of
 // the merge, the new document's element definitions and formats are imported into the old one,
-// the new document is closed and its file deleted, and the old one saved.
+// the new document is closed, the old one saved and then the new file deleted. The new file is
+// deleted only after a save that worked: a failed save keeps it.
 #include "lib/host/settings_doc.h"
 
 #include "lib/globals.h"
@@ -103,7 +104,7 @@ F_ObjHandleT om_SettingsMergeInstall(const std::string &oldPath, const std::stri
     if (!oldDoc) {
         F_ObjHandleT saved = om_DocSave(newDoc, oldPath.c_str(), FV_SaveFmtBinary, 0, 0, 0);
         Welcome(productName, version, false);
-        om_FileCloseAndDelete(0, newPath.c_str());
+        if (saved) om_FileCloseAndDelete(0, newPath.c_str());  // the new file goes only once its copy is saved
         return saved;
     }
     Welcome(productName, version, true);
@@ -116,6 +117,8 @@ F_ObjHandleT om_SettingsMergeInstall(const std::string &oldPath, const std::stri
                "unusual.",
                FF_ALERT_CONTINUE_WARN);
     F_ApiClose(newDoc, 1);
-    om_FileCloseAndDelete(0, newPath.c_str());
-    return om_DocSave(oldDoc, oldPath.c_str(), FV_SaveFmtBinary, 0, 0, 0);
+    // The new file goes only once the merged settings are saved.
+    F_ObjHandleT saved = om_DocSave(oldDoc, oldPath.c_str(), FV_SaveFmtBinary, 0, 0, 0);
+    if (saved) om_FileCloseAndDelete(0, newPath.c_str());
+    return saved;
 }
