@@ -154,13 +154,11 @@ IntT parseXPath(const CallFields &f) {
     return s + kCallValueOffset;
 }
 
-// The document a FindNextNode field names: an open document or book by id, else an open
-// document by path; 0 when none.
+// The document a FindNextNode field names: an open document or book by the field's number (read
+// as the host reads one, blanks before it allowed), else an open document by path; 0 when none.
 F_ObjHandleT documentOf(std::string_view field) {
-    if (isNumber(field)) {
-        F_ObjHandleT id = F_ObjHandleT(intOf(field));
-        if (id && om_DocKindIfOpen(0, id) && (F_OBJ_KIND(id) == FO_Doc || F_OBJ_KIND(id) == FO_Book)) return id;
-    }
+    F_ObjHandleT id = F_ObjHandleT(intOf(field));
+    if (id && om_DocKindIfOpen(0, id) && (F_OBJ_KIND(id) == FO_Doc || F_OBJ_KIND(id) == FO_Book)) return id;
     return om_DocFindByPath(std::string(field));
 }
 
@@ -287,7 +285,8 @@ IntT setScriptParm(const CallFields &f) {
 }
 
 // RunNodeWizardScript---script---event number---target---interactive flag: 0 when the run
-// succeeded; 5 without scripts document, 8 for a script that is not active, 9 for a failed run.
+// succeeded; 5 without scripts document, 8 for a script that is not active, 9 for a failed run
+// or a target that is the id of a document no longer open.
 IntT runNodeWizardScript(const CallFields &f) {
     if (f.size() != 5) return kCallFieldCount;
     F_ObjHandleT scriptsDoc = om_NWSOpenScriptsDocument(kNWSDocEither, 1, 0);
@@ -296,6 +295,7 @@ IntT runNodeWizardScript(const CallFields &f) {
     F_ObjHandleT script = om_NWSFindScript(scriptsDoc, name, 0, 0);
     if (!script) return kCallNoScript;
     F_ObjHandleT target = om_DocFindOpen(std::string(f[3]), 0, 1);
+    if (target && !om_DocKindIfOpen(0, target)) return kCallScriptFailed;  // a closed document's id runs nothing
     IntT ran = om_NWSRunFoundScript(script, name, scriptsDoc, intOf(f[2]), target, flagOf(f[4]));
     return ran == 1 ? kCallDone : kCallScriptFailed;
 }

@@ -134,7 +134,6 @@ TEST_F(ClientCalls, CallNamesAndFields) {
         {"ResetSequenceX---" + s, 1},
         {"FindNextNode", 2},
         {"FindNextNode---" + s + "---" + D() + "---0---0---0", 2},
-        {"FindNextNode---" + s + "--- " + D() + "---0", 6},
         {"ReportAllocatedHandlers---", 1},
         {"LFMessage_ChangedAttribute---x", 1},
         {"lfmessage_changedattribute", 0},
@@ -143,6 +142,9 @@ TEST_F(ClientCalls, CallNamesAndFields) {
     };
     for (const CallCase &c : cases) EXPECT_EQ(Call(c.call), c.want) << c.call;
     EXPECT_EQ(ClientCallState.delimiter, "---");
+    // The document's id is read as the host reads a number: blanks before it are allowed.
+    EXPECT_GT(Call("FindNextNode---" + s + "--- " + D() + "---0"), 100);
+    EXPECT_EQ(Call("ResetSequence---" + s), 0);
     EXPECT_GT(Call("FindNextNode---" + s + "---" + D() + "---0---main"), 100);  // "Main" in any case
     // A delimiter inside a whole-message call's name leaves that call whole.
     EXPECT_EQ(Call("ChangeCallDelimiterNode"), 1);
