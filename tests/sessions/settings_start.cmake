@@ -64,3 +64,25 @@ if(NOT out MATCHES "unable to create the following directory" OR out MATCHES "Qu
    OR NOT out MATCHES "client \"Quorvane\" notifications\n")
   message(FATAL_ERROR "uncreatable folder: not inert or not told:\n${out}")
 endif()
+
+# A "Quorvane.ini" that is a pipe is not read (reading would wait for a writer): the user is told,
+# naming it, and the plug-in starts with its settings in the per-user folder.
+set(plugin ${WORK_DIR}/plugin_with_pipe)
+file(GLOB shipped ${SOURCE_DIR}/defaults/*)
+file(COPY ${shipped} DESTINATION ${plugin})
+file(REMOVE ${plugin}/Quorvane.ini)
+execute_process(COMMAND mkfifo ${plugin}/Quorvane.ini RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "no pipe could be made")
+endif()
+file(WRITE ${WORK_DIR}/pipe.qvs "print transcript\nprint menus\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env APPDATA=${WORK_DIR}/appdata
+                        ${QVHOST} --plugin ${BIN_DIR}/Quorvane_FM2020.so --client-dir ${plugin} --quiet
+                        run ${WORK_DIR}/pipe.qvs
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+string(REPLACE "/" "\\" win_ini "Z:${plugin}/Quorvane.ini")
+string(FIND "${out}" "${win_ini}" named)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "is not a regular file" OR named LESS 0
+   OR NOT out MATCHES "!Quorvane_Menu_MainDocMenu")
+  message(FATAL_ERROR "a pipe as Quorvane.ini: not named, or the plug-in did not start (${rc}): ${err}\n${out}")
+endif()
