@@ -1,7 +1,7 @@
 // The Condition Manager: the modal dialog that edits the condition settings document's rules and
 // trigger settings. Every change goes straight into the (invisibly open) settings document; OK
 // saves it and reads the settings again, Cancel closes it unsaved, so nothing of the session
-// changes.
+// changes. An OK whose save fails is told and keeps the dialog and the document with the changes.
 #include <algorithm>
 #include <utility>
 
