@@ -76,6 +76,27 @@ TEST_F(XPathReport, EntriesAccumulateInOneReport) {
     EXPECT_EQ(Entries(doc).size(), 8u);
 }
 
+// A predicate or an argument left without an operand is found once the whole text is parsed;
+// its entry puts the caret on the "]" or ")" that ends the first such one.
+TEST_F(XPathReport, MissingOperandIsMarkedWhereItEnds) {
+    const struct {
+        const char *text, *caret;
+    } cases[] = {
+        {"//a[b = ]", "........^"},
+        {"//a[b and ]/c[d]", "..........^"},
+        {"//a[c][contains(b, )]/d[e = ]", "...................^"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(om_XPathCompile(c.text, 1), XPATH_ERR_MISSING_LOGICAL_TEST_SECOND_TERM) << c.text;
+    F_ObjHandleT doc = om_XPathOpenErrorReport();
+    ASSERT_NE(doc, 0u);
+    V e = Entries(doc);
+    ASSERT_EQ(e.size(), 4 * std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(e[4 * i + 1], std::string("XPath:") + cases[i].text);
+        EXPECT_EQ(e[4 * i + 2], std::string("ErrorPosition:") + cases[i].caret) << cases[i].text;
+    }
+}
+
 TEST_F(XPathReport, LongExpressionsAreCutIntoLinesOfSixty) {
     std::string text(130, 'a');
     om_XPathReportError(text, 70, XPATH_ERR_UNKNOWN_AXIS);

@@ -102,6 +102,9 @@ struct Parser {
     size_t tokLen = 0;
     size_t pos = 0;     // position in the whole text
     size_t errCol = 0;  // bytes consumed before the current token
+    // Where the first predicate or argument left without an operand ends (its "]" or ")"): the
+    // column reported for 50150, which is found once the whole text is parsed.
+    size_t missingOperandCol = std::string::npos;
     std::string tokText;
 
     std::string_view rest(int d) const { return std::string_view(slotText[size_t(d)]).substr(slotPos[size_t(d)]); }
@@ -113,6 +116,15 @@ IntT addPath(IntT parent, UIntT axis) {
     IntT step = om_XPathAddChildNode(handlers, XK_NODE_HANDLER, XL_LAST_CHILD);
     om_XPathRec(step).axis = axis;
     return step;
+}
+
+// Whether record r is a predicate or a function argument left without an operand ("[b and ]",
+// "contains(a, )", "[b = ]").
+bool operandMissing(IntT r) {
+    if (!r) return false;
+    const XPathNodeRecord &rec = om_XPathRec(r);
+    return (rec.kind == XK_TERM && !rec.firstChild) ||
+           (rec.kind == XK_PREDICATE && (!rec.firstChild || (rec.op && rec.firstChild == rec.lastChild)));
 }
 
 // The NODE HANDLER whose bracketed predicate is being parsed, from r upwards (itself included).
@@ -216,6 +228,8 @@ IntT performAction(Parser &ps) {
     case XT_RPAREN: {
         IntT term = om_XPathFindAncestorOfKind(ps.cur, XK_TERM, 1);
         if (!term) return XPATH_ERR_MISPLACED_RIGHT_PAREN;
+        if (!om_XPathRec(term).firstChild && ps.missingOperandCol == std::string::npos)
+            ps.missingOperandCol = ps.errCol;
         ps.cur = om_XPathRec(term).parent;
         return 0;
     }
@@ -290,9 +304,7 @@ IntT postPass(IntT sequence) {
         if (lastMove != WalkUp) {
             XPathNodeRecord &rec = om_XPathRec(r);
             rec.groupFmProp = -1;
-            bool operandMissing = (rec.kind == XK_TERM && !rec.firstChild) ||
-                                  (rec.kind == XK_PREDICATE && (!rec.firstChild || (rec.op && rec.firstChild == rec.lastChild)));
-            if (operandMissing && !fault) fault = XPATH_ERR_MISSING_LOGICAL_TEST_SECOND_TERM;
+            if (operandMissing(r) && !fault) fault = XPATH_ERR_MISSING_LOGICAL_TEST_SECOND_TERM;
             if (rec.kind == XK_PREDICATE && rec.firstChild && rec.firstChild == rec.lastChild) {
                 IntT q = rec.firstChild;
                 UIntT qk = om_XPathRec(q).kind;
@@ -413,8 +425,10 @@ IntT om_XPathCompile(std::string_view text, int reportErrors) {
         // Close the predicates whose text is used up.
         while (ps.depth > 0 && ps.rest(ps.depth).empty()) {
             ps.depth -= 1;
-            ps.errCol += 1;
             IntT step = openPredicateStep(ps.cur);
+            if (step && ps.missingOperandCol == std::string::npos && operandMissing(om_XPathRec(step).lastChild))
+                ps.missingOperandCol = ps.errCol;  // the column of this predicate's "]"
+            ps.errCol += 1;
             if (!step) return errorExit(ps.copy, ps.errCol, XPATH_ERR_CRITICAL_ERROR_EXTRACTING_PREDICATE, reportErrors);
             om_XPathRec(step).predicateOpen = 0;
             ps.cur = step;
@@ -423,7 +437,9 @@ IntT om_XPathCompile(std::string_view text, int reportErrors) {
     }
     if (ps.tok > XPathLastSequenceNumber) return errorExit(ps.copy, ps.errCol, ps.tok, reportErrors);
 
-    if (IntT fault = postPass(n)) return errorExit(ps.copy, ps.errCol, fault, reportErrors);
+    if (IntT fault = postPass(n))
+        return errorExit(ps.copy, ps.missingOperandCol != std::string::npos ? ps.missingOperandCol : ps.errCol, fault,
+                         reportErrors);
     om_XPathRec(n).sourceText.assign(text);
     XPathNodeTable.cache[std::string(text)] = n;
     om_XPathResetSubtree(n, 1, 0);
