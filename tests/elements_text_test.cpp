@@ -104,9 +104,11 @@ TEST_F(Text, ChildAndSiblingByTag) {
 }
 
 // An element that holds only empty elements, between two paragraphs, holds no text: its text is
-// empty and it lies on the page of the paragraph after it, not on every page to the flow's end.
+// empty (not the paragraph's before it) and it lies on the page of the paragraph after it, not on
+// every page to the flow's end.
 TEST_F(Text, ElementOfEmptyElementsBetweenParagraphsHoldsNothing) {
     host::Doc(doc)->pgfsPerPage = 1;
+    host::AppendText(doc, empty, "before");
     F_ObjHandleT q = host::AppendElement(doc, root, secDef);
     host::AppendElement(doc, q, bDef);
     host::AppendElement(doc, q, bDef);

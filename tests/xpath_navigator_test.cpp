@@ -179,6 +179,33 @@ TEST_F(XPathRun, ComparisonRulesOfTheDialect) {
     EXPECT_EQ(ids("//e[@n][@n != 10]"), (V{"5", "6"}));
 }
 
+// A position written as a literal selects alike whether the child step picks the one candidate
+// it asks for or every candidate is tested against it (a second predicate, a descendant step).
+TEST_F(XPathRun, PositionLiteralsSelectAlikeOnEveryPath) {
+    Load("<doc><i/><i/><i/></doc>");
+    const struct {
+        const char *literal;
+        V matches;
+    } cases[] = {
+        {"2", {"/doc[1]/i[2]"}},
+        {"'2'", {"/doc[1]/i[2]"}},
+        {"0000000002", {"/doc[1]/i[2]"}},
+        {"-2", {}},
+        {"0", {}},
+        {"2147483647", {}},
+        {"-0", {}},          // a name: no child of that name
+        {"2147483648", {}},  // a name as well
+        {"'-0'", {"/doc[1]/i[1]", "/doc[1]/i[2]", "/doc[1]/i[3]"}},  // a text, which holds
+        {"'2147483648'", {"/doc[1]/i[1]", "/doc[1]/i[2]", "/doc[1]/i[3]"}},
+    };
+    for (const auto &c : cases) {
+        const std::string lit = c.literal;
+        EXPECT_EQ(Matches("/doc/i[" + lit + "]"), c.matches) << lit;
+        EXPECT_EQ(Matches("/doc/i[" + lit + " and 1 = 1]"), c.matches) << lit;
+        EXPECT_EQ(Matches("//i[" + lit + "]"), c.matches) << lit;
+    }
+}
+
 // Numbers compare as numbers only when both are integer literals; others compare as texts, and
 // no value is held at the end of a range.
 TEST(XPathCompare, IntegersByTheLiteralRuleAndNothingSaturates) {
