@@ -185,6 +185,35 @@ TEST_F(ModelAttrs, SettingAListAfterAnotherGivesTheListAsWrittenWhateverWasHeld)
     }
 }
 
+// The value-flags and allow bytes of a list are listed back as given, whether the list is written
+// over the held one in place or replaces it; an attribute not set lists 0 for both.
+TEST_F(ModelAttrs, FlagBytesAreListedBackAsGiven) {
+    auto flags = [this] {
+        std::vector<std::string> out;
+        F_AttributesT as = F_ApiGetAttributes(doc, e);
+        for (UIntT i = 0; i < as.len; ++i)
+            out.push_back(std::string(as.val[i].name) + " " + std::to_string(as.val[i].valflags) + " " +
+                          std::to_string(as.val[i].allow));
+        F_ApiDeallocateAttributes(&as);
+        return out;
+    };
+    auto setWithFlags = [this](std::vector<std::string> names, UByteT valflags, UByteT allow) {
+        std::vector<F_AttributeT> v;
+        for (const std::string &n : names) v.push_back(F_AttributeT{NewString(n), NewStrings({"v"}), valflags, allow});
+        F_AttributesT as{static_cast<UIntT>(v.size()), v.data()};
+        F_ApiSetAttributes(doc, e, &as);
+        for (F_AttributeT &a : v) {
+            F_ApiDeallocateString(&a.name);
+            F_ApiDeallocateStrings(&a.values);
+        }
+    };
+    using V = std::vector<std::string>;
+    setWithFlags({"kind", "zeta"}, 3, 1);  // replaces the empty list
+    EXPECT_EQ(flags(), (V{"id 0 0", "kind 3 1", "size 0 0", "zeta 3 1"}));
+    setWithFlags({"kind", "zeta"}, 5, 0);  // written over in place
+    EXPECT_EQ(flags(), (V{"id 0 0", "kind 5 0", "size 0 0", "zeta 5 0"}));
+}
+
 TEST_F(ModelAttrs, RetagTurnsUndeclaredIntoInvalidAndBack) {
     using V = std::vector<std::string>;
     SetAttribute(doc, e, "kind", {"b"});

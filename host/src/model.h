@@ -286,6 +286,9 @@ class AttrValues {
 struct Attr {
     uint32_t name;  // atom
     AttrValues values;
+    // The value-flags and allow bytes of the list that set the attribute, listed back as given.
+    uint8_t valflags = 0;
+    uint8_t allow = 0;
 };
 
 // An element's attributes in one pointer: null for none, else a block of the count and the room

@@ -44,6 +44,13 @@ void AssignValues(AttrValues &to, const F_StringsT &from) {
     }
 }
 
+// Writes an entry of a list being set over a held attribute: its values and its flag bytes.
+void Assign(Attr &to, const F_AttributeT &from) {
+    AssignValues(to.values, from.values);
+    to.valflags = from.valflags;
+    to.allow = from.allow;
+}
+
 // A host copy of held values.
 F_StringsT NewValues(const AttrValues *values) {
     F_StringsT out;
@@ -73,26 +80,26 @@ F_AttributesT F_ApiGetAttributes(F_ObjHandleT docId, F_ObjHandleT elemId) {
     F_AttributesT out;
     out.len = static_cast<UIntT>(declared + undeclared);
     out.val = static_cast<F_AttributeT *>(F_Alloc(out.len * sizeof(F_AttributeT), NO_DSE));
-    auto put = [&out](UIntT i, uint32_t name, const AttrValues *values) {
+    auto put = [&out](UIntT i, uint32_t name, const Attr *held) {
         out.val[i].name = NewString(AtomName(name));
-        out.val[i].values = NewValues(values);  // none: an empty list
-        out.val[i].valflags = 0;
-        out.val[i].allow = 0;
+        out.val[i].values = NewValues(held ? &held->values : nullptr);  // none: an empty list
+        out.val[i].valflags = held ? held->valflags : 0;
+        out.val[i].allow = held ? held->allow : 0;
     };
     for (size_t i = 0; i < declared; ++i) {
         uint32_t atom = d->attrs[i].atom;
-        const AttrValues *values = nullptr;
+        const Attr *held = nullptr;
         for (const Attr &x : e->attrs)
             if (x.name == atom) {
-                values = &x.values;
+                held = &x;
                 break;
             }
-        put(static_cast<UIntT>(i), atom, values);
+        put(static_cast<UIntT>(i), atom, held);
     }
     size_t next = declared;
     if (undeclared)
         for (const Attr &x : e->attrs)
-            if (d->AttrIndex(x.name) < 0) put(static_cast<UIntT>(next++), x.name, &x.values);
+            if (d->AttrIndex(x.name) < 0) put(static_cast<UIntT>(next++), x.name, &x);
     return out;
 }
 
@@ -186,7 +193,7 @@ void F_ApiSetAttributes(F_ObjHandleT docId, F_ObjHandleT elemId, const F_Attribu
     if (same && kept == e->attrs.size()) {
         size_t k = 0;
         for (const Planned &p : plan)
-            if (p.keep) AssignValues(e->attrs[k++].values, attrs->val[p.from].values);
+            if (p.keep) Assign(e->attrs[k++], attrs->val[p.from]);
     } else {
         std::vector<Attr> list;
         list.reserve(kept);
@@ -198,7 +205,7 @@ void F_ApiSetAttributes(F_ObjHandleT docId, F_ObjHandleT elemId, const F_Attribu
                     x.values = std::move(old.values);
                     break;
                 }
-            AssignValues(x.values, attrs->val[p.from].values);
+            Assign(x, attrs->val[p.from]);
             list.push_back(std::move(x));
         }
         e->attrs = std::move(list);
