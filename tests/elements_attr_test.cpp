@@ -44,6 +44,23 @@ TEST_F(Attrs, ReadsAndTheirFailureAnswers) {
     EXPECT_EQ(StatusCode, StatusNotPossible);
 }
 
+// A write hands the list back as it was read: the value-flags and allow bytes of the attributes
+// it does not change go back with them.
+TEST_F(Attrs, WritesHandBackTheFlagBytesAsRead) {
+    F_AttributesT raw = F_ApiGetAttributes(doc, p1);
+    for (UIntT i = 0; i < raw.len; ++i) raw.val[i].valflags = raw.val[i].allow = 2;
+    F_ApiSetAttributes(doc, p1, &raw);
+    F_ApiDeallocateAttributes(&raw);
+    om_AttrSetValue(doc, p1, "id", "p9");
+    om_AttrSetValues(doc, p1, "id", -1, {"p8"}, 0);
+    raw = F_ApiGetAttributes(doc, p1);
+    ASSERT_EQ(raw.len, 2u);
+    EXPECT_STREQ(raw.val[1].name, "kind");
+    EXPECT_EQ(raw.val[1].valflags, 2);
+    EXPECT_EQ(raw.val[1].allow, 2);
+    F_ApiDeallocateAttributes(&raw);
+}
+
 TEST_F(Attrs, ValueListsSplitAndDefaults) {
     om_AttrSetValues(doc, p1, "kind", -1, {"two words", "one"}, 0);
     EXPECT_EQ(om_AttrGetValues(doc, p1, "kind", -1, 1, 0), (std::vector<std::string>{"two", "words", "one"}));

@@ -85,33 +85,23 @@ namespace {
 
 const char *OrEmpty(const char *s) { return s ? s : ""; }
 
-// Takes each attribute the host hands on into the list, reusing the list's storage (its entries,
-// names and values); `count` entries are filled.
-struct AttributeReader {
-    Attributes *out;
-    size_t count = 0;
-};
-
-IntT TakeAttribute(const F_AttributeReadT *r, PtrT arg) {
-    AttributeReader &reader = *static_cast<AttributeReader *>(arg);
-    Attributes &out = *reader.out;
-    if (reader.count == out.size()) out.emplace_back();
-    Attribute &a = out[reader.count++];
-    a.name.assign(OrEmpty(r->name));
-    const UIntT k = r->values ? r->valueCount : 0;
-    a.values.resize(k);
-    for (UIntT j = 0; j < k; ++j) a.values[j].assign(OrEmpty(r->values[j]));
-    a.valflags = 0;
-    a.allow = 0;
-    return 0;
-}
-
-// Reads the element's attribute list into out, reusing out's storage, without the host making a
-// record of it.
+// Reads the element's attribute list into out, reusing out's storage. The value-flags and allow
+// bytes are kept as read, so that a write hands them back.
 void ReadAttributesInto(F_ObjHandleT docId, F_ObjHandleT elemId, Attributes &out) {
-    AttributeReader reader{&out};
-    F_ApiReadAttributes(docId, elemId, TakeAttribute, &reader);
-    out.resize(reader.count);
+    F_AttributesT raw = F_ApiGetAttributes(docId, elemId);
+    const size_t n = raw.val ? raw.len : 0;
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const F_AttributeT &r = raw.val[i];
+        Attribute &a = out[i];
+        a.name.assign(OrEmpty(r.name));
+        const UIntT k = r.values.val ? r.values.len : 0;
+        a.values.resize(k);
+        for (UIntT j = 0; j < k; ++j) a.values[j].assign(OrEmpty(r.values.val[j]));
+        a.valflags = r.valflags;
+        a.allow = r.allow;
+    }
+    F_ApiDeallocateAttributes(&raw);
 }
 
 // What an attribute edit keeps for the next one: its readable copy, and the arrays of the record
