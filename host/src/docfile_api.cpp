@@ -353,7 +353,11 @@ F_ObjHandleT SaveDocumentFile(F_ObjHandleT doc, const std::string &windowsPath, 
         std::error_code ec;
         if (!Within(file, folder)) why = "it lies outside the folder of the document";
         else if (!ownFile && fs::exists(fs::symlink_status(f.target, ec)))
-            why = "that file is not the entity's and is not replaced";
+            // A file of that name that the user never saved from this document (a Save As into a
+            // folder that holds one): it is not replaced unasked.
+            return RefuseSave(FE_FileWrite, "the entity \"" + f.entity + "\" would be written to \"" +
+                                                WindowsPath(f.target) +
+                                                "\", a file that is not the entity's: it is not replaced");
         bool mayWrite = why.empty() && safesave::MayReplace(f.target, why);
         if (!mayWrite)
             return RefuseSave(FE_FileWrite, "the entity \"" + f.entity + "\" holds changes its file \"" +

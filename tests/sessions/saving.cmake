@@ -64,8 +64,8 @@ file(WRITE ${WORK_DIR}/out/ch.xml "unrelated notes\n")
 file(MAKE_DIRECTORY ${WORK_DIR}/copy)
 session(book "open book/main.xml" "select /book/chapter[2]" "set-attribute status final" "save"
         "try save-as out/main.xml"
-        "expect-transcript the entity \"ch\" holds changes its file"
-        "expect-transcript that file is not the entity's and is not replaced"
+        "expect-transcript the entity \"ch\" would be written to"
+        "expect-transcript out\\ch.xml\", a file that is not the entity's: it is not replaced"
         "save-as copy/main.xml" "select /book/chapter[2]" "set-attribute status draft" "save")
 expect_file(${WORK_DIR}/book/ch1.xml "${ch1}")
 expect_file(${WORK_DIR}/out/ch.xml "unrelated notes\n")
