@@ -69,11 +69,11 @@ ClipboardContent ContentOf(std::vector<FragmentNode> nodes) {
 
 // The selection as a run to copy or clear. A run over the whole content of its parent (from
 // before its first element or text to its end) also holds the comments and processing
-// instructions at both ends: they are content and go with it.
+// instructions at both ends: they are content and go with it. So does the whole content of an
+// element that holds nothing else (from its start to the end-of-text offset).
 bool ContentRun(Document &d, SiblingRun &run) {
-    if (!SelectionRun(d, run)) return false;
-    Element *p = run.parent && !run.empty ? Elem(run.parent) : nullptr;
-    if (!p || run.firstOff != 0 || run.stopOff != 0) return true;
+    F_ElementRangeT selection{};
+    if (!SelectionRun(d, run, &selection)) return false;
     auto onlyMisc = [](F_ObjHandleT from, F_ObjHandleT to) {
         for (size_t guard = ElementStoreSize() + 1; from != to && guard--;) {
             const Element *e = Elem(from);
@@ -82,6 +82,19 @@ bool ContentRun(Document &d, SiblingRun &run) {
         }
         return from == to;
     };
+    if (run.empty && run.parent && !selection.beg.childId && !selection.end.childId && selection.beg.offset == 0 &&
+        selection.end.offset == FV_OBJ_END_OFFSET && selection.beg.parentId == run.parent &&
+        selection.end.parentId == run.parent) {
+        Element *p = Elem(run.parent);
+        if (p && p->first && onlyMisc(p->first, 0)) {
+            run.first = p->first;
+            run.stop = 0;
+            run.empty = false;
+        }
+        return true;
+    }
+    Element *p = run.parent && !run.empty ? Elem(run.parent) : nullptr;
+    if (!p || run.firstOff != 0 || run.stopOff != 0) return true;
     if (onlyMisc(p->first, run.first) && onlyMisc(run.stop, 0)) {
         run.first = p->first;
         run.stop = 0;

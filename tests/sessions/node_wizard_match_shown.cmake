@@ -1,12 +1,13 @@
 # What a Node Wizard match and its actions show the user: a match of an attribute names the
 # attribute after its element's path (Match First, Match Next, Match All with >> and <<); an
 # element match names the element alone. "Delete contents" takes all of an element's content:
-# its comments and processing instructions go with its elements and text, and the saved file
-# keeps nothing of them (those outside the element stay).
+# its comments and processing instructions go with its elements and text, or alone where the
+# element holds nothing else, and the saved file keeps nothing of them (those outside the
+# element stay).
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(WRITE ${WORK_DIR}/a.xml [=[
-<Doc><sec audience="all" id="s1"><p>one</p></sec><sec id="s2"><p>two</p></sec><sec audience="none"/><!--k1--><v><!--k2--><a>q</a>text<?p2 x?></v><?p1 y?></Doc>
+<Doc><sec audience="all" id="s1"><p>one</p></sec><sec id="s2"><p>two</p></sec><sec audience="none"/><!--k1--><v><!--k2--><a>q</a>text<?p2 x?></v><x><!--k3--><?p3 z?></x><?p1 y?></Doc>
 ]=])
 file(WRITE ${WORK_DIR}/shown.qvs [=[
 answer alert yes
@@ -21,11 +22,11 @@ dialog qv_DialogNodeWizard "press 46"
 dialog qv_DialogNodeWizard "press 45"
 dialog qv_DialogNodeWizard "type 2 //sec[@id]"
 dialog qv_DialogNodeWizard "press 48"
-dialog qv_DialogNodeWizard "type 2 //v"
+dialog qv_DialogNodeWizard "type 2 //*[self::v or self::x]"
 dialog qv_DialogNodeWizard "choose 21 \"Delete contents\""
 answer alert yes
 dialog qv_DialogNodeWizard "press 53"
-expect-transcript Element actions: 1 succeeded, 0 failed.
+expect-transcript Element actions: 2 succeeded, 0 failed.
 save-as b.xml xml
 ]=])
 execute_process(COMMAND ${CMAKE_COMMAND} -E env APPDATA=${WORK_DIR}/appdata
@@ -44,6 +45,6 @@ if(NOT selected STREQUAL want)
   message(FATAL_ERROR "the matches shown:\n${selected}\nwanted:\n${want}\n${out}")
 endif()
 file(READ ${WORK_DIR}/b.xml saved)
-if(saved MATCHES "k2|p2" OR NOT saved MATCHES "<!--k1-->" OR NOT saved MATCHES "<\\?p1 y\\?>")
+if(saved MATCHES "k2|p2|k3|p3" OR NOT saved MATCHES "<!--k1-->" OR NOT saved MATCHES "<\\?p1 y\\?>")
   message(FATAL_ERROR "Delete contents left this:\n${saved}")
 endif()
