@@ -173,6 +173,18 @@ bool BackUpBeforeReplacing(const std::string &source, const std::string &target,
     return false;
 }
 
+// Puts the default `source` in place of a settings file, as CopyDefault does, keeping a backup of
+// the user's own first when the upgrade replaces it; a backup that fails leaves the file as it is
+// and sets *backupFailed. False when the copy failed.
+bool ReplaceDefaultKeepingBackup(const std::string &source, const std::string &target, const std::string &folder,
+                                 const std::string &fileName, bool overwrite, bool *backupFailed) {
+    if (overwrite && !BackUpBeforeReplacing(source, target, folder, fileName)) {
+        overwrite = false;
+        *backupFailed = true;
+    }
+    return CopyDefault(source, target, overwrite);
+}
+
 }  // namespace
 
 IntT om_PrefSetUpSettingsFolder(void) {
@@ -248,24 +260,17 @@ IntT om_PrefSetUpSettingsFolder(void) {
         if (qv::FoldCase(WithSeparator(preferencesFolder)) == qv::FoldCase(f.pluginFolder)) {
             std::string fileName = Take(om_PathFileName(0, preferences.c_str()));
             std::string target = f.settingsFolder + fileName;
-            bool replace = overwrite;
-            if (replace && !BackUpBeforeReplacing(preferences, target, f.settingsFolder, fileName)) {
-                replace = false;
-                backupFailed = true;
-            }
-            if (!CopyDefault(preferences, target, replace)) result = 0;
+            if (!ReplaceDefaultKeepingBackup(preferences, target, f.settingsFolder, fileName, overwrite, &backupFailed))
+                result = 0;
             preferences = target;
         }
         f.generalPreferences = preferences;
 
         std::string condSource = f.pluginFolder + kCondSettingsFileName;
         std::string condTarget = f.settingsFolder + kCondSettingsFileName;
-        bool replaceCond = overwrite;
-        if (replaceCond && !BackUpBeforeReplacing(condSource, condTarget, f.settingsFolder, kCondSettingsFileName)) {
-            replaceCond = false;
-            backupFailed = true;
-        }
-        if (!CopyDefault(condSource, condTarget, replaceCond)) result = 0;
+        if (!ReplaceDefaultKeepingBackup(condSource, condTarget, f.settingsFolder, kCondSettingsFileName, overwrite,
+                                         &backupFailed))
+            result = 0;
         f.condSettings = condTarget;
 
         // The scripts document: the user's own is backed up before an upgrade replaces it, and

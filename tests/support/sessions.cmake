@@ -12,8 +12,15 @@ endfunction()
 # further qvhost options given after the script; the transcript is left in `out`. A failing
 # session stops the test with its transcript.
 function(qv_run_session name appdata script)
+  qv_play_session(${name} "${appdata}" "${script}" "${CMAKE_COMMAND};-E;env" ${ARGN})
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+# Plays a session script through the launcher `launch` (a list: the program that runs
+# `APPDATA=... qvhost ...` as its arguments); qvhost must succeed. The transcript is left in `out`.
+function(qv_play_session name appdata script launch)
   file(WRITE ${WORK_DIR}/${name}.qvs "${script}")
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env APPDATA=${appdata}
+  execute_process(COMMAND ${launch} APPDATA=${appdata}
                           ${QVHOST} --plugin ${BIN_DIR}/Quorvane_FM2020.so ${ARGN} run ${WORK_DIR}/${name}.qvs
                   WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
@@ -68,15 +75,9 @@ endfunction()
 # that fills up during the session, without privileges.
 function(qv_run_limited_session name appdata bytes script)
   find_program(QV_PRLIMIT prlimit REQUIRED)
-  file(WRITE ${WORK_DIR}/${name}.qvs "${script}")
   # The limit and the ignored signal are set last: a process started through CMake's own runner
   # gets every signal back at its default.
-  execute_process(COMMAND sh -c "trap '' XFSZ; exec \"$0\" --fsize=${bytes} env \"$@\"" ${QV_PRLIMIT}
-                          APPDATA=${appdata}
-                          ${QVHOST} --plugin ${BIN_DIR}/Quorvane_FM2020.so ${ARGN} run ${WORK_DIR}/${name}.qvs
-                  WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${name}: qvhost failed (${rc}): ${err}\n${out}")
-  endif()
+  qv_play_session(${name} "${appdata}" "${script}"
+                  "sh;-c;trap '' XFSZ\n exec \"$0\" --fsize=${bytes} env \"$@\";${QV_PRLIMIT}" ${ARGN})
   set(out "${out}" PARENT_SCOPE)
 endfunction()
