@@ -227,34 +227,6 @@ bool walkTestPasses(F_ObjHandleT doc, F_ObjHandleT def, const std::string &test)
     return walkMemo.defPasses;
 }
 
-// A descendant walk the host runs (F_ApiReadElements): the step's test on each element it hands
-// over, and the candidates that pass handed to found.
-struct HostWalk {
-    XPathAxisContext &c;
-    const std::string &test;
-    qv::FunctionRef<bool(F_ObjHandleT)> found;
-    F_ObjHandleT stoppedAt = 0;
-};
-
-// The test of a descendant step on one element of the walk; 1 stops the walk there.
-IntT walkElement(const F_ElementReadT *e, PtrT arg) {
-    HostWalk &w = *static_cast<HostWalk *>(arg);
-    if (!walkTestPasses(w.c.doc, e->elemDefId, w.test)) return 0;
-    if (w.c.childTest) {
-        bool textOnly = true;
-        if (!siblingPasses(w.c.doc, e->firstChildId, *w.c.childTest, textOnly)) return 0;
-    }
-    walkMemo.doc = w.c.doc;
-    walkMemo.boundary = w.c.context;
-    walkMemo.at = e->elemId;
-    if (!w.found(e->elemId)) {
-        w.stoppedAt = e->elemId;
-        return 1;
-    }
-    walkMemo.at = 0;  // on from there, as a call of the step from it would go on
-    return 0;
-}
-
 }  // namespace
 
 F_ObjHandleT om_XPathStepDescendantEach(XPathAxisContext &c, UIntT axis, const std::string &test, bool first,
@@ -277,16 +249,6 @@ F_ObjHandleT om_XPathStepDescendantEach(XPathAxisContext &c, UIntT axis, const s
         walkMemo.testedDef = 0;
     }
     const bool withStart = first && (axis == XA_DESCENDANT_OR_SELF || fromRoot);
-    // The host walks the tree: within x (the whole tree when x is 0) from the start itself, or
-    // from the node after it. A walk from a start that is not x is left to the loop below.
-    if (!withStart || x == start || (!x && !om_XPathParent(d, start))) {
-        HostWalk w{c, test, found};
-        above.clear();
-        IntT r = withStart ? F_ApiReadElements(d, start, 0, walkElement, &w)
-                           : F_ApiReadElements(d, x, start, walkElement, &w);
-        if (r == 0) return XR_SPENT;
-        if (r > 0 && w.stoppedAt) return w.stoppedAt;
-    }
     F_ObjHandleT s = start, firstChild = kUnread;
     for (bool atStart = withStart;; atStart = false) {
         // On to the next node in document order within x (nextInDocOrder, kept in the loop).
