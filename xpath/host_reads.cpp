@@ -39,56 +39,57 @@ const std::string &om_XPathDefinitionTag(F_ObjHandleT doc, F_ObjHandleT def) {
 
 namespace {
 
-// A search of an element's attribute list read in place: the next name after an index, or the
-// values at an index.
-struct AttrSearch {
-    IntT after = -1;
-    const std::string *test = nullptr;
-    bool any = false;
-    IntT found = -1;
-    std::vector<std::string> *values = nullptr;
-    std::string name;
+// The attribute list of the element read last, kept only while an engine call runs
+// (XPathCallReads): nothing edits a document within a call, so the steps and tests that read one
+// candidate's attributes again (the attribute axis, its values, several comparisons) ask the host
+// once. Outside a call every read asks the host.
+struct AttributeMemo {
+    F_ObjHandleT doc = 0, elem = 0;
+    F_AttributesT list{0, nullptr};
 };
-
-IntT findName(const F_AttributeReadT *a, PtrT arg) {
-    AttrSearch &s = *static_cast<AttrSearch *>(arg);
-    if (IntT(a->index) <= s.after || !(s.any || (a->name && *s.test == a->name))) return 0;
-    s.found = IntT(a->index);
-    return 1;
-}
-
-IntT takeValues(const F_AttributeReadT *a, PtrT arg) {
-    AttrSearch &s = *static_cast<AttrSearch *>(arg);
-    if (IntT(a->index) != s.after) return 0;
-    s.found = s.after;
-    s.values->resize(a->values ? a->valueCount : 0);
-    for (size_t k = 0; k < s.values->size(); ++k) (*s.values)[k].assign(a->values[k] ? a->values[k] : "");
-    if (s.values->empty() && a->name) s.name = a->name;
-    return 1;
-}
+AttributeMemo attributeMemo;
+int callDepth = 0;
 
 }  // namespace
 
-IntT om_XPathNextAttr(F_ObjHandleT doc, F_ObjHandleT elem, IntT after, const std::string &test) {
-    if (!elem) return -1;
-    AttrSearch s;
-    s.after = after;
-    s.test = &test;
-    s.any = test == "node()" || test == "*";
-    return F_ApiReadAttributes(doc, elem, findName, &s) > 0 ? s.found : -1;
+void om_XPathAttributesForget() {
+    AttributeMemo &m = attributeMemo;
+    if (m.list.val) F_ApiDeallocateAttributes(&m.list);
+    m.list = F_AttributesT{0, nullptr};
+    m.doc = m.elem = 0;
 }
 
-void om_XPathAttrValues(F_ObjHandleT doc, F_ObjHandleT elem, IntT index, int defaults, std::vector<std::string> &out) {
+void om_XPathCallReadsBegin() {
+    if (callDepth++ == 0) om_XPathAttributesForget();
+}
+
+void om_XPathCallReadsEnd() {
+    if (callDepth > 0 && --callDepth == 0) om_XPathAttributesForget();
+}
+
+const F_AttributesT &om_XPathAttributes(F_ObjHandleT doc, F_ObjHandleT elem) {
+    AttributeMemo &m = attributeMemo;
+    if (callDepth > 0 && m.list.val && m.doc == doc && m.elem == elem) return m.list;
+    om_XPathAttributesForget();
+    m.list = F_ApiGetAttributes(doc, elem);
+    m.doc = doc;
+    m.elem = elem;
+    return m.list;
+}
+
+IntT om_XPathNextAttr(F_ObjHandleT doc, F_ObjHandleT elem, IntT after, const std::string &test) {
+    if (!elem) return -1;
+    const bool any = test == "node()" || test == "*";
+    const F_AttributesT &list = om_XPathAttributes(doc, elem);
+    for (UIntT i = after < 0 ? 0 : UIntT(after) + 1; list.val && i < list.len; ++i)
+        if (any || (list.val[i].name && test == list.val[i].name)) return IntT(i);
+    return -1;
+}
+
+void om_XPathAttrDefaults(F_ObjHandleT doc, F_ObjHandleT elem, const std::string &name, std::vector<std::string> &out) {
     out.clear();
-    if (index < 0 || !elem) return;
-    AttrSearch s;
-    s.after = index;
-    s.values = &out;
-    if (F_ApiReadAttributes(doc, elem, takeValues, &s) <= 0) return;
-    if (!out.empty() || !defaults || s.name.empty()) return;
-    const std::string &name = s.name;
-    F_ObjHandleT def = F_ApiGetId(doc, elem, FP_ElementDef);
-    if (!def) return;
+    F_ObjHandleT def = elem ? F_ApiGetId(doc, elem, FP_ElementDef) : 0;
+    if (!def || name.empty()) return;
     F_AttributeDefsT defs = F_ApiGetAttributeDefs(doc, def);
     for (UIntT i = 0; i < defs.len; ++i) {
         if (!defs.val[i].name || name != defs.val[i].name) continue;
@@ -97,6 +98,20 @@ void om_XPathAttrValues(F_ObjHandleT doc, F_ObjHandleT elem, IntT index, int def
         break;
     }
     F_ApiDeallocateAttributeDefs(&defs);
+}
+
+void om_XPathAttrValues(F_ObjHandleT doc, F_ObjHandleT elem, IntT index, int defaults, std::vector<std::string> &out) {
+    out.clear();
+    if (index < 0 || !elem) return;
+    const F_AttributesT &list = om_XPathAttributes(doc, elem);
+    if (!list.val || UIntT(index) >= list.len) return;
+    const F_AttributeT &a = list.val[index];
+    const UIntT n = a.values.val ? a.values.len : 0;
+    out.resize(n);
+    for (UIntT k = 0; k < n; ++k) out[k].assign(a.values.val[k] ? a.values.val[k] : "");
+    if (!out.empty() || !defaults || !a.name || !*a.name) return;
+    const std::string name = a.name;
+    om_XPathAttrDefaults(doc, elem, name, out);
 }
 
 std::string om_XPathElementText(F_ObjHandleT doc, F_ObjHandleT elem, int firstParagraph, IntT maxChars) {
@@ -184,8 +199,10 @@ F_ObjHandleT om_XPathMainFlowRoot(F_ObjHandleT doc) {
 }
 
 namespace {
-// The definition tags; kept between calls of one query run, which clears them at its start.
+// The definition tags, kept between calls of one query run, which clears them at its start; the
+// attribute list read last, kept within one engine call.
 [[maybe_unused]] const bool resetXPathHostCaches = om_RunStateRegister("XPath host caches", RunStateKind::Run, [] {
     om_XPathTagCacheClear();
+    om_XPathAttributesForget();
 });
 }  // namespace

@@ -11,6 +11,17 @@
 void om_XPathTagCacheClear();
 // The tag of an element definition ("" for none), read from the host once per run.
 const std::string &om_XPathDefinitionTag(F_ObjHandleT doc, F_ObjHandleT def);
+// An element's attribute list as the host gives it (F_ApiGetAttributes). While an engine call runs
+// (between om_XPathCallReadsBegin and om_XPathCallReadsEnd, which nest) the list read last is kept
+// and a second read of the same element answers it again; outside a call every read asks the host.
+// The list stays valid until the next read or the end of the call.
+const F_AttributesT &om_XPathAttributes(F_ObjHandleT doc, F_ObjHandleT elem);
+void om_XPathCallReadsBegin();
+void om_XPathCallReadsEnd();
+// Drops the kept attribute list (a caller that may edit the document before the next read).
+void om_XPathAttributesForget();
+// The default values of the element's attribute definition of the name (none when undeclared).
+void om_XPathAttrDefaults(F_ObjHandleT doc, F_ObjHandleT elem, const std::string &name, std::vector<std::string> &out);
 // Index of the element's next attribute after index `after` (-1: from the first) whose name is
 // test ("*" and "node()": any name) in the list the host gives; -1 when there is none.
 IntT om_XPathNextAttr(F_ObjHandleT doc, F_ObjHandleT elem, IntT after, const std::string &test);

@@ -700,6 +700,7 @@ bool takePlainMatches(Machine &m, qv::FunctionRef<bool(F_ObjHandleT, IntT, F_Obj
             seq.groupNode = result;
             seq.groupAttr = key.attr;
             seq.groupDoc = key.doc;
+            om_XPathAttributesForget();  // take may edit the document
             if (!take(result, key.attr, key.doc)) {
                 stopped = true;
                 return false;
@@ -736,6 +737,15 @@ bool takePlainMatches(Machine &m, qv::FunctionRef<bool(F_ObjHandleT, IntT, F_Obj
         return true;
     }
 }
+
+// The span of one engine call, over which the host reads may keep what they read (see
+// om_XPathAttributes): nothing edits the document between its steps.
+struct XPathCallReads {
+    XPathCallReads() { om_XPathCallReadsBegin(); }
+    ~XPathCallReads() { om_XPathCallReadsEnd(); }
+    XPathCallReads(const XPathCallReads &) = delete;
+    XPathCallReads &operator=(const XPathCallReads &) = delete;
+};
 
 // Starts a call: checks the sequence, clears the per-call caches and restarts the run when the
 // start element changed. False when the sequence names no compiled expression.
@@ -774,6 +784,7 @@ F_ObjHandleT om_FindNextNodeWithXpath(F_ObjHandleT doc, IntT sequence, F_ObjHand
                                       F_ObjHandleT *outDoc, IntT *outAttr) {
     if (outDoc) *outDoc = 0;
     if (outAttr) *outAttr = 0;
+    XPathCallReads reads;
     Machine m;
     if (!beginCall(m, doc, sequence, start, flow)) return 0;
     IntT r = entryRecord(m);
@@ -791,6 +802,7 @@ F_ObjHandleT om_FindNextNodeWithXpath(F_ObjHandleT doc, IntT sequence, F_ObjHand
 // run ends or take answers false.
 bool om_XPathRunMatches(F_ObjHandleT doc, IntT sequence, F_ObjHandleT start, F_ObjHandleT flow,
                         qv::FunctionRef<bool(F_ObjHandleT, IntT, F_ObjHandleT)> take) {
+    XPathCallReads reads;
     Machine m;
     if (!beginCall(m, doc, sequence, start, flow)) return true;
     bool direct = lastStepResumesDirectly(m);
@@ -799,6 +811,7 @@ bool om_XPathRunMatches(F_ObjHandleT doc, IntT sequence, F_ObjHandleT start, F_O
     F_ObjHandleT match = r ? runToMatch(m, r) : 0;
     while (match) {
         const XPathNodeRecord &s = om_XPathRec(sequence);
+        om_XPathAttributesForget();  // take may edit the document
         if (!take(match, s.groupAttr, s.groupDoc)) return true;
         // Each match is left as a call would leave it: the next one starts from the call's root.
         m.rootKnown = false;

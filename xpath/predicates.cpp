@@ -294,22 +294,15 @@ bool om_XPathPrepareQuickPredicate(IntT record, XPathQuickPredicate &out) {
 
 namespace {
 
-// One judgement of an attribute comparison: the element, and its attributes read in one pass, each
-// of the name in turn (as the attribute step finds them) until one compares true.
-struct AttributeJudgement {
-    const XPathQuickPredicate &c;
-    F_ObjHandleT doc, node;
-};
-
-IntT judgeAttribute(const F_AttributeReadT *a, PtrT arg) {
-    const AttributeJudgement &j = *static_cast<const AttributeJudgement *>(arg);
-    const XPathQuickPredicate &c = j.c;
-    if (!(c.any || (a->name && c.name == a->name))) return 0;
+// One attribute of an attribute comparison's candidate, of the name the comparison tests (as the
+// attribute step finds them): 1 when it compares true.
+IntT judgeAttribute(const XPathQuickPredicate &c, F_ObjHandleT doc, F_ObjHandleT node, const F_AttributeT &a) {
+    if (!(c.any || (a.name && c.name == a.name))) return 0;
     std::span<const std::string> literal(&c.literal, 1);
-    std::span<const ConStringT> values(a->values, a->values ? a->valueCount : 0);
-    if (values.empty() && XPathEngineOptions.attributeValueMode && a->name && *a->name) {
+    std::span<const ConStringT> values(a.values.val, a.values.val ? a.values.len : 0);
+    if (values.empty() && XPathEngineOptions.attributeValueMode && a.name && *a.name) {
         // Without values of its own the attribute reads as its definition's defaults.
-        om_XPathAttrValues(j.doc, j.node, IntT(a->index), XPathEngineOptions.attributeValueMode, leftValues);
+        om_XPathAttrDefaults(doc, node, a.name, leftValues);
         return (c.attributeLeft ? compareLists(std::span<const std::string>(leftValues), literal, c.code, 0, 1)
                                 : compareLists(literal, std::span<const std::string>(leftValues), c.code, 0, 1))
                    ? 1
@@ -328,8 +321,10 @@ IntT om_XPathJudgeQuickPredicate(F_ObjHandleT doc, const XPathQuickPredicate &p,
     switch (p.form) {
     case XPathQuickPredicate::AttributeComparison: {
         if (node <= 499 || attr >= 0) return 0;
-        AttributeJudgement j{p, doc, node};
-        return F_ApiReadAttributes(doc, node, judgeAttribute, &j) > 0 ? XV_TRUE : XV_FALSE;
+        const F_AttributesT &list = om_XPathAttributes(doc, node);
+        for (UIntT i = 0; list.val && i < list.len; ++i)
+            if (judgeAttribute(p, doc, node, list.val[i])) return XV_TRUE;
+        return XV_FALSE;
     }
     case XPathQuickPredicate::FunctionOfSelf: {
         IntT v = functionOnSelfVerdict(doc, p.functionCode, p.argument, node, attr);
