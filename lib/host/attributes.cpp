@@ -372,15 +372,14 @@ class CatalogBuilder {
   public:
     CatalogBuilder(IntT defaults, IntT split, IntT skipIds) : defaults_(defaults), split_(split), skipIds_(skipIds) {}
 
-    // Takes in the attributes of element e of doc, read in place (no list made per element).
+    // Takes in the attributes of element e of doc, read from the host's list without a copy of it.
     void Visit(F_ObjHandleT doc, F_ObjHandleT e) {
         doc_ = doc;
         elem_ = e;
         elemDefs_ = nullptr;
-        F_ApiReadAttributes(doc, e, [](const F_AttributeReadT *a, PtrT self) -> IntT {
-            static_cast<CatalogBuilder *>(self)->TakeAttribute(*a);
-            return 0;
-        }, this);
+        F_AttributesT raw = F_ApiGetAttributes(doc, e);
+        for (UIntT p = 0; raw.val && p < raw.len; ++p) TakeAttribute(p, raw.val[p]);
+        F_ApiDeallocateAttributes(&raw);
     }
 
     Attributes Take() {
@@ -390,8 +389,7 @@ class CatalogBuilder {
 
   private:
     // Takes in one attribute of the element being visited.
-    void TakeAttribute(const F_AttributeReadT &a) {
-        const UIntT p = a.index;
+    void TakeAttribute(UIntT p, const F_AttributeT &a) {
         if (!elemDefs_ && (defaults_ || skipIds_)) elemDefs_ = &DefsOf(doc_, elem_);
         const AttributeDefs *defs = elemDefs_;
         std::string_view name = qv::View(a.name);
@@ -414,8 +412,7 @@ class CatalogBuilder {
             } else {
                 at.entry = result_.size();
                 byName_.emplace(std::string(name), at.entry);
-                result_.push_back(Attribute{std::string(name), {}, 0, 0});
-                Flags(result_.back(), p);
+                result_.push_back(Attribute{std::string(name), {}, a.valflags, a.allow});
                 values_.emplace_back();
                 first = true;
             }
@@ -428,16 +425,6 @@ class CatalogBuilder {
             if (first) values_[entry].Append(std::string(v));
             else values_[entry].AddSoon(v);
         });
-    }
-
-    // The value flags of a new entry, from the element's attribute list (made once per name).
-    void Flags(Attribute &entry, UIntT p) {
-        F_AttributesT raw = F_ApiGetAttributes(doc_, elem_);
-        if (raw.val && p < raw.len) {
-            entry.valflags = raw.val[p].valflags;
-            entry.allow = raw.val[p].allow;
-        }
-        F_ApiDeallocateAttributes(&raw);
     }
 
     static bool IsIdentifier(const AttributeDefs *defs, UIntT p) {
@@ -460,7 +447,7 @@ class CatalogBuilder {
     // Each value of attribute a at position p as the catalogue reads it: the definition's defaults
     // in place of no value when asked, each value split at blanks when asked.
     template <class F>
-    void ForEachValue(const F_AttributeReadT &a, UIntT p, const AttributeDefs *defs, F &&take) const {
+    void ForEachValue(const F_AttributeT &a, UIntT p, const AttributeDefs *defs, F &&take) const {
         auto each = [&](std::string_view v) {
             if (!split_) return take(v);
             size_t i = 0;
@@ -471,8 +458,8 @@ class CatalogBuilder {
                 i = j + 1;
             }
         };
-        if (a.values && a.valueCount) {
-            for (UIntT k = 0; k < a.valueCount; ++k) each(qv::View(a.values[k]));
+        if (a.values.val && a.values.len) {
+            for (UIntT k = 0; k < a.values.len; ++k) each(qv::View(a.values.val[k]));
         } else if (defaults_ && p < defs->size()) {
             for (const std::string &v : (*defs)[p].defaults) each(v);
         }
