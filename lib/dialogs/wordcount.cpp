@@ -192,26 +192,36 @@ void CountChars(const char *s, size_t len) {
     WordCount.count = count;
 }
 
-IntT CountPiece(const F_TextPieceT *piece, PtrT arg) {
-    const TextCount &c = *static_cast<const TextCount *>(arg);
-    switch (piece->dataType) {
+void CountItem(const F_TextItemT &item, const TextCount &c) {
+    switch (item.dataType) {
     case FTI_String:
-        if (piece->sdata) CountChars(piece->sdata, piece->slen);
+        if (item.sdata) CountChars(item.sdata, std::strlen(item.sdata));
         break;
     case FTI_PgfEnd: EndWord(); break;
     case FTI_LineEnd:
-        if (piece->ldata == 1 || c.textLine) EndWord();
+        if (item.ldata == 1 || c.textLine) EndWord();
         break;
     case FTI_PgfBegin: WordCount.inWord = WordCount.afterSeparator = 0; break;
     case FTI_FnAnchor:
         CountAside([&] {
-            CountPgfs(c.doc, F_ApiGetId(c.doc, piece->idata, FP_FirstPgf), F_ApiGetId(c.doc, piece->idata, FP_LastPgf));
+            CountPgfs(c.doc, F_ApiGetId(c.doc, item.idata, FP_FirstPgf), F_ApiGetId(c.doc, item.idata, FP_LastPgf));
         });
         break;
-    case FTI_TblAnchor: CountAside([&] { om_TableWordCount(c.doc, piece->idata); }); break;
+    case FTI_TblAnchor: CountAside([&] { om_TableWordCount(c.doc, item.idata); }); break;
     default: break;
     }
-    return 0;
+}
+
+// Counts the items of the object's text of the given types; false when the text cannot be read.
+bool CountText(const TextCount &c, F_ObjHandleT objId, IntT flags) {
+    const IntT error = FA_errno;
+    FA_errno = FE_Success;
+    F_TextItemsT items = F_ApiGetText(c.doc, objId, flags);
+    const bool read = FA_errno == FE_Success;
+    FA_errno = error;
+    for (UIntT i = 0; read && i < items.len; ++i) CountItem(items.val[i], c);
+    F_ApiDeallocateTextItems(&items);
+    return read;
 }
 
 }  // namespace
@@ -220,14 +230,14 @@ void om_TextWordCount(F_ObjHandleT docId, F_ObjHandleT objId, IntT textLine) {
     if (!docId || !objId) return;
     TextCount c{docId, textLine};
     if (F_OBJ_KIND(objId) != FO_Pgf) {
-        F_ApiReadText(docId, objId, kTextItemTypes, CountPiece, &c);
+        CountText(c, objId, kTextItemTypes);
         return;
     }
     // A paragraph's text read whole begins with its begin and ends with its end: both are taken
-    // here, around the read, rather than handed over as items. A failed read counts nothing.
+    // here, around the read, rather than asked for as items. A failed read counts nothing.
     const WordCountState before = WordCount;
     WordCount.inWord = WordCount.afterSeparator = 0;
-    if (F_ApiReadText(docId, objId, kTextItemTypes & ~(FTI_PgfBegin | FTI_PgfEnd), CountPiece, &c) < 0) {
+    if (!CountText(c, objId, kTextItemTypes & ~(FTI_PgfBegin | FTI_PgfEnd))) {
         WordCount = before;
         return;
     }
