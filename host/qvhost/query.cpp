@@ -93,28 +93,18 @@ void printCompileError(const std::string &module, const std::string &expression)
     if (handle) dlclose(handle);
 }
 
-// Hands attribute index i of an element to use(attribute) when the element has it, read in place.
+// Hands attribute index i of an element to use(attribute) when the element has it.
 template <typename Use>
 void readAttribute(F_ObjHandleT doc, F_ObjHandleT elem, IntT i, Use &&use) {
     if (i < 0) return;
-    struct Wanted {
-        UIntT index;
-        Use *use;
-    } wanted{UIntT(i), &use};
-    F_ApiReadAttributes(
-        doc, elem,
-        [](const F_AttributeReadT *attr, PtrT arg) -> IntT {
-            auto *w = static_cast<Wanted *>(arg);
-            if (attr->index != w->index) return 0;
-            (*w->use)(*attr);
-            return 1;
-        },
-        &wanted);
+    F_AttributesT attrs = F_ApiGetAttributes(doc, elem);
+    if (attrs.val && UIntT(i) < attrs.len) use(attrs.val[i]);
+    F_ApiDeallocateAttributes(&attrs);
 }
 
 // Adds the name of attribute index i of an element to out.
 void addAttributeName(std::string &out, F_ObjHandleT doc, F_ObjHandleT elem, IntT i) {
-    readAttribute(doc, elem, i, [&out](const F_AttributeReadT &attr) {
+    readAttribute(doc, elem, i, [&out](const F_AttributeT &attr) {
         if (attr.name) out += attr.name;
     });
 }
@@ -174,10 +164,10 @@ std::string matchValue(F_ObjHandleT doc, F_ObjHandleT matchDoc, F_ObjHandleT mat
     std::string value;
     if (F_OBJ_KIND(match) == FO_Flow) return value;
     if (attr >= 0) {
-        readAttribute(inDoc, match, attr, [&value](const F_AttributeReadT &a) {
-            for (UIntT k = 0; k < a.valueCount; ++k) {
+        readAttribute(inDoc, match, attr, [&value](const F_AttributeT &a) {
+            for (UIntT k = 0; a.values.val && k < a.values.len; ++k) {
                 if (k) value += ' ';
-                value += a.values[k] ? a.values[k] : "";
+                value += a.values.val[k] ? a.values.val[k] : "";
             }
         });
         return oneLine(value);

@@ -383,66 +383,6 @@ F_ObjHandleT F_ApiGetId(F_ObjHandleT docId, F_ObjHandleT objId, IntT prop) {
     return static_cast<F_ObjHandleT>(GetIntegerProperty(docId, objId, prop));
 }
 
-IntT F_ApiReadElements(F_ObjHandleT docId, F_ObjHandleT rootId, F_ObjHandleT fromId, F_ElementReadFnT fn, PtrT arg) {
-    const Element *root = rootId ? ElemIn(docId, rootId) : nullptr;
-    const Element *from = fromId ? ElemIn(docId, fromId) : nullptr;
-    if (!fn || (!rootId && !fromId)) {
-        Fail(FE_BadParameter);
-        return -1;
-    }
-    if ((rootId && !root) || (fromId && !from)) {
-        Fail(FE_BadObjId);
-        return -1;
-    }
-    if (fromId && rootId) {  // fromId must lie in rootId's subtree
-        F_ObjHandleT a = fromId;
-        for (size_t guard = ElementStoreSize() + 1; a && a != rootId && guard--;) {
-            const Element *x = Elem(a);
-            a = x ? x->parent : 0;
-        }
-        if (a != rootId) {
-            Fail(FE_BadParameter);
-            return -1;
-        }
-    }
-    F_ObjHandleT at = fromId ? fromId : rootId;
-    const Element *e = fromId ? from : root;
-    // Each link is followed to its element once: the element that tells whether the link leads
-    // to a comment is the one the walk goes on with. fn may read the document (it must not change
-    // it), which moves no element.
-    const Element *childElem = nullptr;
-    F_ObjHandleT child = PastMiscWithElem(e->first, childElem);
-    if (!fromId) {
-        F_ElementReadT r{at, e->def, child};
-        if (IntT stop = fn(&r, arg)) return stop;
-    }
-    // The elements the walk went down through, the nearest last, so that it climbs back without
-    // looking them up (above the first kKept levels, and above where it started, it looks them up).
-    constexpr size_t kKept = 64;
-    const Element *above[kKept];
-    size_t depth = 0;
-    for (size_t guard = ElementStoreSize() + 1; guard--;) {
-        F_ObjHandleT next = child;
-        const Element *nextElem = childElem;
-        if (next && depth++ < kKept) above[depth - 1] = e;
-        while (!next && at != rootId) {
-            next = PastMiscWithElem(e->next, nextElem);
-            if (next) break;
-            at = e->parent;
-            if (!at || at == rootId) return 0;
-            e = depth && depth <= kKept ? above[depth - 1] : Elem(at);
-            if (depth) --depth;
-            if (!e) return 0;
-        }
-        if (!next || !(e = nextElem)) return 0;
-        at = next;
-        child = PastMiscWithElem(e->first, childElem);
-        F_ElementReadT r{at, e->def, child};
-        if (IntT stop = fn(&r, arg)) return stop;
-    }
-    return 0;
-}
-
 void F_ApiSetId(F_ObjHandleT docId, F_ObjHandleT objId, IntT prop, F_ObjHandleT value) {
     // A retag, the write bulk edits make element by element, goes straight to the element.
     if (prop == FP_ElementDef && KindOf(objId) == FO_Element)

@@ -1,5 +1,7 @@
 // Text calls: location conversions, text items of a range or an object, adding text.
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "model_internal.h"
 #include "model_layout.h"
@@ -14,56 +16,59 @@ namespace host {
 
 namespace {
 
-struct Item {
-    IntT offset;
-    IntT type;
-    std::string text;
-    IntT ldata = 0;
-    F_ObjHandleT idata = 0;
-};
 
 // Where the items of a read go. Text(offset, piece) hands on a piece of a string item (its first
 // character at that paragraph offset); End() ends the string item being gathered;
 // Other(offset, type, ldata, idata) hands on an item that is not a string (after the string
 // before it has ended).
 //
-// ListSink gathers pieces into whole string items for the item lists; PieceSink hands each piece
-// on as it lies in the document.
-struct ListSink {
-    std::vector<Item> &out;
-    std::string run;
+// RecordSink gathers pieces into whole string items, straight into the record the caller
+// receives: a string that lies in one piece of the document is copied once, into its item.
+struct RecordSink {
+    F_TextItemsT out{0, nullptr};
+    UIntT room = 0;
+    std::string_view first;  // the string item's first piece, while it is the only one
+    std::string run;         // the string item, once it has several pieces
     IntT runStart = 0;
+    bool open = false;
+    F_TextItemT &Push() {
+        if (out.len == room) {
+            room = room ? 2 * room : 4;  // most reads give a string and a paragraph end
+            out.val = static_cast<F_TextItemT *>(F_Realloc(out.val, room * sizeof(F_TextItemT), NO_DSE));
+        }
+        return out.val[out.len++];
+    }
     void Text(IntT at, std::string_view piece) {
-        if (run.empty()) runStart = at;
+        if (piece.empty()) return;
+        if (!open) {
+            open = true;
+            runStart = at;
+            first = piece;
+            return;
+        }
+        if (run.empty()) run.assign(first);
         run.append(piece);
     }
     void End() {
-        if (!run.empty()) out.push_back(Item{runStart, FTI_String, std::move(run)});
+        if (!open) return;
+        std::string_view text = run.empty() ? first : std::string_view(run);
+        open = false;
+        if (text.empty()) return;
+        auto *copy = static_cast<char *>(F_Alloc(static_cast<UIntT>(text.size() + 1), NO_DSE));
+        std::memcpy(copy, text.data(), text.size());
+        copy[text.size()] = '\0';
+        Push() = F_TextItemT{runStart, FTI_String, copy, 0, 0};
         run.clear();
     }
     void Other(IntT offset, IntT type, IntT ldata, F_ObjHandleT idata) {
         End();
-        out.push_back(Item{offset, type, {}, ldata, idata});
+        Push() = F_TextItemT{offset, type, nullptr, idata, ldata};
     }
-};
-
-struct PieceSink {
-    F_TextPieceFnT fn;
-    PtrT arg;
-    IntT stopped = 0;
-    bool open = false;  // a string item has begun
-    void Text(IntT at, std::string_view piece) {
-        if (stopped || piece.empty()) return;
-        F_TextPieceT t{at, FTI_String, piece.data(), static_cast<UIntT>(piece.size()), 0, open ? 1 : 0};
-        open = true;
-        stopped = fn(&t, arg);
-    }
-    void End() { open = false; }
-    void Other(IntT offset, IntT type, IntT ldata, F_ObjHandleT idata) {
-        open = false;
-        if (stopped) return;
-        F_TextPieceT t{offset, type, nullptr, 0, idata, ldata};
-        stopped = fn(&t, arg);
+    // The record (an empty list is allocated, as every record the host hands over is).
+    F_TextItemsT Take() {
+        End();
+        if (!out.val) out.val = static_cast<F_TextItemT *>(F_Alloc(0, NO_DSE));
+        return std::exchange(out, F_TextItemsT{0, nullptr});
     }
 };
 
@@ -166,21 +171,6 @@ void TextItems(const PgfInfo &p, IntT lo, IntT hi, IntT flags, Sink &sink) {
     sink.End();
 }
 
-F_TextItemsT NewTextItems(const std::vector<Item> &items) {
-    F_TextItemsT out;
-    out.len = static_cast<UIntT>(items.size());
-    out.val = static_cast<F_TextItemT *>(F_Alloc(out.len * sizeof(F_TextItemT), NO_DSE));
-    for (UIntT i = 0; i < out.len; ++i) {
-        F_TextItemT &o = out.val[i];
-        o.offset = items[i].offset;
-        o.dataType = items[i].type;
-        o.sdata = items[i].type == FTI_String ? NewString(items[i].text) : nullptr;
-        o.idata = items[i].idata;
-        o.ldata = items[i].ldata;
-    }
-    return out;
-}
-
 // Items of paragraph p from character lo up to hi (p.length + 1: with its end).
 template <class Sink>
 void PgfItems(const PgfInfo &p, IntT lo, IntT hi, IntT flags, Sink &sink) {
@@ -199,12 +189,10 @@ void RangeItems(Layout &l, TextPos b, TextPos e, IntT flags, Sink &sink) {
     }
 }
 
-std::vector<Item> RangeItems(Layout &l, TextPos b, TextPos e, IntT flags) {
-    std::vector<Item> out;
-    out.reserve(4);  // most ranges give a string and a paragraph end
-    ListSink sink{out, {}, 0};
+F_TextItemsT RangeItems(Layout &l, TextPos b, TextPos e, IntT flags) {
+    RecordSink sink;
     RangeItems(l, b, e, flags, sink);
-    return out;
+    return sink.Take();
 }
 
 // The places an object's text lies between: a paragraph's whole text, or an element's range
@@ -291,50 +279,17 @@ F_TextItemsT F_ApiGetTextForRange(F_ObjHandleT docId, const F_TextRangeT *range,
     TextPos b, e;
     if (!l || !range || !ResolveTextLoc(*l, range->beg, false, b) || !ResolveTextLoc(*l, range->end, true, e)) {
         Fail(l ? FE_BadParameter : FE_BadDocId);
-        return NewTextItems({});
+        return RecordSink().Take();
     }
-    return NewTextItems(RangeItems(*l, b, e, flags));
+    return RangeItems(*l, b, e, flags);
 }
 
 F_TextItemsT F_ApiGetText(F_ObjHandleT docId, F_ObjHandleT objId, IntT flags) {
     if (KindOf(objId) == FO_TextLine) return TextLineItems(docId, objId, flags);
     Layout *l = nullptr;
     TextPos b, e;
-    if (!ObjectTextPlaces(docId, objId, l, b, e)) return NewTextItems({});
-    return NewTextItems(RangeItems(*l, b, e, flags));
-}
-
-IntT F_ApiReadText(F_ObjHandleT docId, F_ObjHandleT objId, IntT flags, F_TextPieceFnT fn, PtrT arg) {
-    if (!fn) {
-        Fail(FE_BadParameter);
-        return -1;
-    }
-    if (KindOf(objId) == FO_TextLine) {
-        // A text line's one string, read from its list.
-        if (!ObjectValid(docId, objId)) {
-            Fail(FE_BadObjId);
-            return -1;
-        }
-        F_TextItemsT items = TextLineItems(docId, objId, flags);
-        IntT stopped = 0;
-        for (UIntT k = 0; k < items.len && !stopped; ++k) {
-            const F_TextItemT &it = items.val[k];
-            F_TextPieceT t{it.offset, it.dataType, it.sdata, it.sdata ? static_cast<UIntT>(std::strlen(it.sdata)) : 0,
-                           it.idata, it.ldata};
-            stopped = fn(&t, arg);
-        }
-        F_ApiDeallocateTextItems(&items);
-        return stopped;
-    }
-    Layout *l = nullptr;
-    TextPos b, e;
-    if (!ObjectTextPlaces(docId, objId, l, b, e)) return -1;
-    PieceSink sink{fn, arg};
-    if (b.pgf == e.pgf && b.off <= e.off)  // a paragraph's text, read once a paragraph by walks over a flow
-        PgfItems(l->pgfs[b.pgf], b.off, e.off, flags, sink);
-    else
-        RangeItems(*l, b, e, flags, sink);
-    return sink.stopped;
+    if (!ObjectTextPlaces(docId, objId, l, b, e)) return RecordSink().Take();
+    return RangeItems(*l, b, e, flags);
 }
 
 F_TextLocT F_ApiAddText(F_ObjHandleT docId, const F_TextLocT *loc, ConStringT text) {
