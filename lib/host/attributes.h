@@ -4,8 +4,8 @@
 // a list, how values move between two attributes, how a unique ID is drawn, and the catalogue of
 // all attributes and values of a document or book.
 //
-// Every read takes the host's attribute list into an Attributes value (read in place, without the
-// host making a record of it); every write changes that value and hands the whole list back with
+// Every read takes the host's attribute list (F_ApiGetAttributes) into an Attributes value and frees
+// the host's copy; every write changes that value and hands the whole list back with
 // F_ApiSetAttributes.
 #pragma once
 
