@@ -865,6 +865,9 @@ struct SlotPool {
     std::vector<std::unique_ptr<uint32_t[]>> pages;  // per id from kFirstCounter: slot + 1, 0 when none
     std::vector<uint32_t> freeSlots;
     Chunks<Element, kChunkBits> store;
+    // Whether a comment or processing instruction has been made since the last reset: until then
+    // no tree link leads to one, and the tree reads need not look past them.
+    bool miscMade = false;
     [[gnu::always_inline]] Element *Get(F_ObjHandleT id) {
         size_t i = size_t(CounterOf(id)) - kFirstCounter;  // huge for counters below the first
         size_t p = i >> kPageBits;
@@ -910,6 +913,7 @@ struct SlotPool {
         store.Clear();
         pages.clear();
         freeSlots.clear();
+        miscMade = false;
     }
 };
 

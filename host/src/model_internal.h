@@ -35,6 +35,7 @@ F_ObjHandleT NewElement(F_ObjHandleT doc, F_ObjHandleT def);
     if (!e) return {0, nullptr};
     e->doc = doc;
     if (misc) {
+        TheStore().elements.miscMade = true;
         e->def = kMiscDef;
         e->misc = misc;
     } else {

@@ -125,13 +125,16 @@ Store *const storeForReads = &TheStore();
 [[gnu::always_inline]] inline bool ElementFieldRead(F_ObjHandleT doc, F_ObjHandleT obj, IntT prop, IntT &out) {
     if (KindOf(obj) != FO_Element || !storeForReads) return false;
     // ElemIn, with the pool read in place: a live element of that document.
-    const Element *e = storeForReads->elements.Get(obj);
+    auto &elements = storeForReads->elements;
+    const Element *e = elements.Get(obj);
     if (!e || !e->doc || e->doc != doc) return false;
+    // Past comments and instructions, once the session has any.
+    const bool misc = elements.miscMade;
     switch (prop) {
     case FP_ParentElement: out = static_cast<IntT>(e->parent); return true;
-    case FP_FirstChildElement: out = static_cast<IntT>(PastMisc(e->first, true)); return true;
-    case FP_PrevSiblingElement: out = static_cast<IntT>(PastMisc(e->prev, false)); return true;
-    case FP_NextSiblingElement: out = static_cast<IntT>(PastMisc(e->next, true)); return true;
+    case FP_FirstChildElement: out = static_cast<IntT>(misc ? PastMisc(e->first, true) : e->first); return true;
+    case FP_PrevSiblingElement: out = static_cast<IntT>(misc ? PastMisc(e->prev, false) : e->prev); return true;
+    case FP_NextSiblingElement: out = static_cast<IntT>(misc ? PastMisc(e->next, true) : e->next); return true;
     case FP_ElementDef: out = static_cast<IntT>(e->def); return true;
     case FP_Unique: out = static_cast<IntT>(e->unique); return true;
     case FP_ElementType: {
@@ -487,6 +490,10 @@ void F_ApiSetPoints(F_ObjHandleT docId, F_ObjHandleT objId, IntT prop, const F_I
 }
 
 F_TextRangeT F_ApiGetTextRange(F_ObjHandleT docId, F_ObjHandleT objId, IntT prop) {
+    // An element's text range, which text reads ask element after element, straight from the
+    // layout (a failed read is answered below, with the failure the general path names).
+    if (prop == FP_TextRange && KindOf(objId) == FO_Element)
+        if (F_TextRangeT r{}; ElementTextRange(docId, objId, r)) return r;
     PropValue v;
     if (!GetTyped(docId, objId, prop, AcceptTextRange, v)) return F_TextRangeT{};
     return v.tr;

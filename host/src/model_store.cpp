@@ -406,6 +406,7 @@ F_ObjHandleT NewMisc(F_ObjHandleT doc, bool comment, std::string_view text) {
     auto [id, e] = TheStore().elements.New(FO_Element);
     if (!e) return 0;
     e->doc = doc;
+    TheStore().elements.miscMade = true;
     e->def = kMiscDef;
     e->misc = comment ? kMiscComment : kMiscPi;
     e->text = text;
