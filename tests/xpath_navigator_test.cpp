@@ -9,6 +9,7 @@
 #include "lib/globals.h"
 #include "support/xml_tree.h"
 #include "transcript.h"
+#include "xpath/host_reads.h"
 #include "xpath/xpath.h"
 
 namespace {
@@ -515,4 +516,40 @@ TEST_F(XPathRun, RunInOneGoAgreesWithCallsOneAtATime) {
                 << c.expr << " " << stopAfter;
         }
     }
+}
+
+// A call keeps the attribute list it read last only while it runs: an attribute written between
+// two calls, or by the caller a run hands a match to, is read afresh.
+TEST_F(XPathRun, AttributesWrittenBetweenMatchesAreSeen) {
+    Load("<doc><p a='1'/><p a='2'/></doc>");
+    F_ObjHandleT p1 = Find("/doc/p[1]"), p2 = Find("/doc/p[2]");
+    ASSERT_NE(p1, 0u);
+    ASSERT_NE(p2, 0u);
+    // Between calls: the second element's value changes after the first match.
+    IntT s = om_XPathCompile("//p[@a = '1']", 0);
+    om_XPathResetSequence(s, 1);
+    EXPECT_EQ(om_FindNextNodeWithXpath(doc, s, 0, 0, nullptr, nullptr), p1);
+    host::SetAttribute(doc, p2, "a", {"1"});
+    EXPECT_EQ(om_FindNextNodeWithXpath(doc, s, 0, 0, nullptr, nullptr), p2);
+    // Within a run: the match's own list gains an attribute while the run holds it.
+    host::SetAttribute(doc, p2, "a", {"2"});
+    s = om_XPathCompile("//p/@*", 0);
+    om_XPathResetSequence(s, 1);
+    std::vector<std::string> seen;
+    om_XPathRunMatches(doc, s, 0, 0, [&](F_ObjHandleT node, IntT attr, F_ObjHandleT) {
+        F_AttributesT a = F_ApiGetAttributes(doc, node);
+        seen.push_back(qvtest::PathOf(doc, node) + "/@" + a.val[attr].name);
+        F_ApiDeallocateAttributes(&a);
+        if (node == p1 && attr == 0) host::SetAttribute(doc, p1, "b", {"x"});
+        return true;
+    });
+    EXPECT_EQ(seen, (V{"/doc[1]/p[1]/@a", "/doc[1]/p[1]/@b", "/doc[1]/p[2]/@a"}));
+    // Outside a call every read asks the host.
+    std::vector<std::string> values;
+    host::SetAttribute(doc, p2, "a", {"3"});
+    om_XPathAttrValues(doc, p2, 0, 0, values);
+    EXPECT_EQ(values, V{"3"});
+    host::SetAttribute(doc, p2, "a", {"4"});
+    om_XPathAttrValues(doc, p2, 0, 0, values);
+    EXPECT_EQ(values, V{"4"});
 }
