@@ -540,7 +540,16 @@ TEST_F(XPathRun, AttributesWrittenBetweenMatchesAreSeen) {
         F_AttributesT a = F_ApiGetAttributes(doc, node);
         seen.push_back(qvtest::PathOf(doc, node) + "/@" + a.val[attr].name);
         F_ApiDeallocateAttributes(&a);
-        if (node == p1 && attr == 0) host::SetAttribute(doc, p1, "b", {"x"});
+        if (node == p1 && attr == 0) {
+            // The caller reads, edits and reads again while the run holds the match.
+            std::vector<std::string> before, after;
+            om_XPathAttrValues(doc, p1, 0, 0, before);
+            host::SetAttribute(doc, p1, "a", {"9"});
+            om_XPathAttrValues(doc, p1, 0, 0, after);
+            EXPECT_EQ(before, V{"1"});
+            EXPECT_EQ(after, V{"9"});
+            host::SetAttribute(doc, p1, "b", {"x"});
+        }
         return true;
     });
     EXPECT_EQ(seen, (V{"/doc[1]/p[1]/@a", "/doc[1]/p[1]/@b", "/doc[1]/p[2]/@a"}));

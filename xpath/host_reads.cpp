@@ -5,6 +5,7 @@
 
 #include <array>
 #include <unordered_map>
+#include <utility>
 
 #include "lib/host/element_text.h"
 #include "xpath/xpath_text.h"
@@ -65,6 +66,16 @@ void om_XPathCallReadsBegin() {
 
 void om_XPathCallReadsEnd() {
     if (callDepth > 0 && --callDepth == 0) om_XPathAttributesForget();
+}
+
+int om_XPathCallReadsSuspend() {
+    om_XPathAttributesForget();
+    return std::exchange(callDepth, 0);
+}
+
+void om_XPathCallReadsResume(int depth) {
+    om_XPathAttributesForget();
+    callDepth = depth;
 }
 
 const F_AttributesT &om_XPathAttributes(F_ObjHandleT doc, F_ObjHandleT elem) {

@@ -18,6 +18,10 @@ const std::string &om_XPathDefinitionTag(F_ObjHandleT doc, F_ObjHandleT def);
 const F_AttributesT &om_XPathAttributes(F_ObjHandleT doc, F_ObjHandleT elem);
 void om_XPathCallReadsBegin();
 void om_XPathCallReadsEnd();
+// Leaves the calls under way for a while (a match handed to a caller that may edit): nothing is
+// kept until om_XPathCallReadsResume with the depth this answered.
+int om_XPathCallReadsSuspend();
+void om_XPathCallReadsResume(int depth);
 // Drops the kept attribute list (a caller that may edit the document before the next read).
 void om_XPathAttributesForget();
 // The default values of the element's attribute definition of the name (none when undeclared).

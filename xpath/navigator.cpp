@@ -613,6 +613,16 @@ bool lastStepIsPlain(const Machine &m) {
     return !step.firstChild || (step.firstChild == step.lastChild && om_XPathPrepareQuickPredicate(step.firstChild, p));
 }
 
+// Hands a match to take as if the call had ended: take may edit the document and read it again,
+// so nothing read in the call is kept while it runs, nor after it.
+bool takeOutsideTheCall(qv::FunctionRef<bool(F_ObjHandleT, IntT, F_ObjHandleT)> take, F_ObjHandleT node, IntT attr,
+                        F_ObjHandleT doc) {
+    const int depth = om_XPathCallReadsSuspend();
+    const bool more = take(node, attr, doc);
+    om_XPathCallReadsResume(depth);
+    return more;
+}
+
 // For a plain last step (lastStepIsPlain), what resumeLastStep, recordMatch and the loop of
 // om_XPathRunMatches do match after match, without going through the general step code: the
 // step's next candidate from its axis (on these axes a step without predicates, or with an
@@ -700,8 +710,7 @@ bool takePlainMatches(Machine &m, qv::FunctionRef<bool(F_ObjHandleT, IntT, F_Obj
             seq.groupNode = result;
             seq.groupAttr = key.attr;
             seq.groupDoc = key.doc;
-            om_XPathAttributesForget();  // take may edit the document
-            if (!take(result, key.attr, key.doc)) {
+            if (!takeOutsideTheCall(take, result, key.attr, key.doc)) {
                 stopped = true;
                 return false;
             }
@@ -811,8 +820,7 @@ bool om_XPathRunMatches(F_ObjHandleT doc, IntT sequence, F_ObjHandleT start, F_O
     F_ObjHandleT match = r ? runToMatch(m, r) : 0;
     while (match) {
         const XPathNodeRecord &s = om_XPathRec(sequence);
-        om_XPathAttributesForget();  // take may edit the document
-        if (!take(match, s.groupAttr, s.groupDoc)) return true;
+        if (!takeOutsideTheCall(take, match, s.groupAttr, s.groupDoc)) return true;
         // Each match is left as a call would leave it: the next one starts from the call's root.
         m.rootKnown = false;
         if (plain) {
