@@ -457,7 +457,9 @@ TEST_F(HostFilesSave, WhatTheHostWritesItOpensAgain) {
         Element *text = TextIn(doc, "p", 0);
         ASSERT_NE(text, nullptr);
         if (c.text) text->text = std::string(c.text, 't');
-        if (c.value) ASSERT_TRUE(SetAttribute(doc, text->parent, "v", {std::string(c.value, 'v')}));
+        if (c.value) {
+            ASSERT_TRUE(SetAttribute(doc, text->parent, "v", {std::string(c.value, 'v')}));
+        }
         EXPECT_EQ(Save(doc, target, c.format) != 0, c.refusal == nullptr) << LastSaveFailure();
         ASSERT_EQ(F_ApiClose(doc, 1), 0);
         if (c.refusal) {
