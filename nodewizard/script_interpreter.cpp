@@ -56,44 +56,36 @@ const char *const kCriticalTwo =
     "close them without saving changesand reopen them to continue working.";
 
 
-// What an event's preparation set, given back when the walk returns to the event for its next
-// match: the scripts are not read again and the same text compiles to the same sequence.
+// What an event's preparation leaves in the run's state, with the node table it compiled in.
 struct PreparedEvent {
-    bool prepared = false;
-    std::string expression;
-    IntT sequence = 0;
-    IntT allFlows = 0;
-    IntT maxMatches = 0;
-    IntT skipFirstMatches = 0;
+    IntT status = 0;
+    unsigned long emptied = 0;  // the node table it compiled in; ~0: to be prepared again
 };
 
-// Gives back what the event's preparation set, for its next match.
-void RestorePrepared(const PreparedEvent &p) {
-    StatusCode = 0;
-    AttrActionCode = NWAttr::None;
-    NodeWizardQuery.elementAction = NWElem::None;
-    if (NodeWizardQuery.expression != p.expression) NodeWizardQuery.expression = p.expression;
-    NodeWizardOptions.allFlows = p.allFlows;
-    NodeWizardOptions.maxMatches = p.maxMatches;
-    NodeWizardRun.skipFirstMatches = p.skipFirstMatches;
-    // Kept as it is when nothing compiled since: the compiled text is not copied for every match.
-    if (NodeWizardRun.sequence != p.sequence || om_NWCompiledSequence() != p.sequence)
-        om_NWSetCompiledSequence(p.sequence);
+// What the event's preparation just left (valid: it compiled).
+PreparedEvent PreparedNow(const NWSEvent &event) {
+    PreparedEvent p{StatusCode, XPathNodeTableEmptied};
+    // An expression that names a parameter is prepared again every time: an action may change it.
+    if (NodeWizardRun.sequence <= 0 || NodeWizardRun.sequence > XPathLastSequenceNumber || event.expression.empty() ||
+        event.expression[0] == '$')
+        p.emptied = ~0UL;
+    return p;
 }
 
-// Prepares the event on its first visit of the document run; on a revisit gives back what that
-// preparation set.
-IntT PrepareOrRestore(const NWSEvent &event, PreparedEvent &p, const std::string &scriptName, F_ObjHandleT context,
-                      IntT report, bool revisit) {
-    if (revisit && p.prepared) {
-        RestorePrepared(p);
-        return 1;
-    }
-    IntT prepared = om_NWSPrepareEventXPath(event, scriptName, context, report);
-    if (prepared == 1)
-        p = PreparedEvent{true, NodeWizardQuery.expression, NodeWizardRun.sequence, NodeWizardOptions.allFlows,
-                          NodeWizardOptions.maxMatches, NodeWizardRun.skipFirstMatches};
-    return prepared;
+// True when preparing the event again must give what its last preparation gave, while it runs
+// its matches one after another: between two matches only its element and attribute actions ran,
+// on documents other than the scripts document, and no other run started, so its records are as
+// they were read; an expression that names no parameter reads nothing those actions change, and
+// its compiled form stands while the node table has not been emptied.
+inline bool PreparesAsBefore(const PreparedEvent &last) { return last.emptied == XPathNodeTableEmptied; }
+
+// Puts back what the last preparation left (what preparing again would leave). Of it the element
+// and attribute actions change the status and the action codes alone: the compiled expression
+// and the match options are only ever set by a preparation, and stand as it left them.
+void PutBack(const PreparedEvent &p) {
+    StatusCode = p.status;
+    AttrActionCode = NWAttr::None;
+    NodeWizardQuery.elementAction = NWElem::None;
 }
 
 // What an action only scripts have takes from its element: its own text as a parameter name, its
@@ -121,7 +113,8 @@ void OperandInto(const NWSOperand &operand, F_ObjHandleT scriptsDoc, F_ObjHandle
 // 1 when the event's matches can run one after another without the walk between them: the walk
 // would only come back to the event for each (no sub-event is entered after a match), and every
 // child is an element or attribute action group or no group at all, so no match's actions switch
-// the target document or evaluate another event.
+// the target document or evaluate another event. (Between two matches the event is prepared again
+// all the same.)
 bool RunsInPlace(const NWSEvent &event) {
     if (event.subEventLast) return false;
     for (const NWSGroup &group : event.children)
@@ -216,37 +209,50 @@ IntT om_NWSStoreEventMatches(F_ObjHandleT event, std::vector<Match> matches) {
 IntT om_NWSPrepareEventXPath(const NWSEvent &event, const std::string &scriptName, F_ObjHandleT context,
                              IntT report) {
     StatusCode = 0;
+    const IntT previous = NodeWizardRun.sequence;
     NodeWizardRun.sequence = 0;
     NodeWizardOptions.allFlows = 0;
     AttrActionCode = NWAttr::None;
     NodeWizardQuery.elementAction = NWElem::None;
-    bool seen = false;
-    for (F_ObjHandleT e : ScriptEventsReported)
-        if (e == event.elem) seen = true;
-    if (seen)
+    // The event prepared last is the one most often prepared again (for its next match).
+    if (!ScriptEventsReported.empty() && ScriptEventsReported.back() == event.elem)
+        report = 0;
+    else if (std::find(ScriptEventsReported.begin(), ScriptEventsReported.end(), event.elem) !=
+             ScriptEventsReported.end())
         report = 0;
     else
         ScriptEventsReported.push_back(event.elem);
 
-    std::string expression = event.expression;
-    if (!expression.empty() && expression[0] == '$') {
-        std::string value = om_XPathGetParameter(expression);
-        if (value == UndefinedParamSentinel)
+    std::string named;  // the value of the parameter the expression names
+    if (!event.expression.empty() && event.expression[0] == '$') {
+        named = om_XPathGetParameter(event.expression);
+        if (named == UndefinedParamSentinel) {
             StatusCode = NWResult::UndefinedParameter;
-        else
-            expression = value;
+            named = event.expression;
+        }
     }
-    NodeWizardQuery.expression = expression;
+    const std::string &expression = !event.expression.empty() && event.expression[0] == '$' ? named : event.expression;
+    if (NodeWizardQuery.expression != expression) NodeWizardQuery.expression = expression;
     if (expression.empty()) {
         StatusCode = NWResult::NoExpression;
         if (report == 1) al_ok(qv::FormatMessage(qv::LangMessage("NWS_GEN_MSG_13"), {scriptName}).c_str());
         return 0;
     }
 
-    F_ApiSaveClipboard();
-    IntT sequence = om_XPathCompile(expression, 1);
-    F_ApiRestoreClipboard();
-    om_NWSetCompiledSequence(sequence > XPathLastSequenceNumber ? 0 : sequence);
+    // A text compiled before is found in the compile cache, which touches nothing: only a compile
+    // that has work to do is bracketed by saving and restoring the host clipboard.
+    IntT sequence = om_XPathFindCompiled(expression);
+    if (sequence) {
+        CancelFlag = 0;  // as a compile leaves it
+    } else {
+        F_ApiSaveClipboard();
+        sequence = om_XPathCompile(expression, 1);
+        F_ApiRestoreClipboard();
+    }
+    // The same compiled expression as before (a revisit's cache hit) is kept as it is.
+    IntT compiled = sequence > XPathLastSequenceNumber ? 0 : sequence;
+    NodeWizardRun.sequence = compiled;
+    if (compiled == 0 || compiled != previous || om_NWCompiledSequence() != compiled) om_NWSetCompiledSequence(compiled);
     NodeWizardRun.sequence = sequence;
     if (sequence > XPathLastSequenceNumber || sequence <= 0) {
         if (report == 1) {
@@ -344,7 +350,7 @@ namespace {
 // that put its own static value there while an event runs its matches one after another: while
 // nothing but the event's actions runs, the action finds its value still in place and does not
 // copy it again.
-struct HeldNames {
+struct NWSHeldNames {
     const NWSElemAction *retag = nullptr, *wrap = nullptr, *insert = nullptr, *conditions = nullptr;
 };
 
@@ -356,20 +362,27 @@ struct HeldNames {
     if (holder) *holder = action.operand.value.source == NWSValueSource::Static ? &action : nullptr;
 }
 
-// Puts the element action's operands into the Node Wizard state (held: what is known to be
-// there already); its code.
-inline NWElementAction ReadElemAction(F_ObjHandleT scriptsDoc, const NWSElemAction &action, F_ObjHandleT targetDoc,
-                                      F_ObjHandleT matched, HeldNames *held) {
+// The event record of the element as now read; nullptr when the element is no event any more.
+const NWSEvent *EventRecord(const NWSScript &script, F_ObjHandleT event) {
+    long node = om_NWSNodeIndex(script, event);
+    long record = node >= 0 ? script.nodes[static_cast<size_t>(node)].event : -1;
+    return record >= 0 ? &script.events[static_cast<size_t>(record)] : nullptr;
+}
+
+// Puts the element action's operands into the Node Wizard state (held: what is known to be there
+// already, or nullptr) and gives its code; a paste action copies its own content to the clipboard.
+NWElementAction om_NWSReadElemAction(F_ObjHandleT scriptsDoc, const NWSElemAction &action, F_ObjHandleT targetDoc,
+                                     F_ObjHandleT matched, NWSHeldNames *held) {
     NWElementAction code = action.code;
     if (code == NWElem::None) return NWElem::None;
-    auto operand = [&](std::string &into, const NWSElemAction *HeldNames::*slot) {
+    auto operand = [&](std::string &into, const NWSElemAction *NWSHeldNames::*slot) {
         if (held && held->*slot == &action) return;
         PutOperand(action, scriptsDoc, targetDoc, matched, into, held ? &(held->*slot) : nullptr);
     };
-    if (code == NWElem::Retag) operand(NodeWizardRun.retagName, &HeldNames::retag);
-    if (code == NWElem::Wrap || code == NWElem::WrapContents) operand(WrapElementName, &HeldNames::wrap);
+    if (code == NWElem::Retag) operand(NodeWizardRun.retagName, &NWSHeldNames::retag);
+    if (code == NWElem::Wrap || code == NWElem::WrapContents) operand(WrapElementName, &NWSHeldNames::wrap);
     if (code >= NWElem::InsertBefore && code <= NWElem::InsertLastChild)
-        operand(NodeWizardOptions.insertName, &HeldNames::insert);
+        operand(NodeWizardOptions.insertName, &NWSHeldNames::insert);
     if (code == NWElem::AssignConditions && !(held && held->conditions == &action)) {
         ActionConditions = action.conditions;
         if (held) held->conditions = &action;
@@ -379,10 +392,10 @@ inline NWElementAction ReadElemAction(F_ObjHandleT scriptsDoc, const NWSElemActi
     return code;
 }
 
-// Puts the attribute action's names and values into the Node Wizard state; its code (None leaves
-// the state as it is).
-NWAttrAction ReadAttrAction(F_ObjHandleT scriptsDoc, const NWSAttrAction &action, F_ObjHandleT targetDoc,
-                            F_ObjHandleT matched) {
+// Puts the attribute action's names and values into the Node Wizard state and gives its code
+// (None leaves the state as it is).
+NWAttrAction om_NWSReadAttrAction(F_ObjHandleT scriptsDoc, const NWSAttrAction &action, F_ObjHandleT targetDoc,
+                                  F_ObjHandleT matched) {
     NWAttrAction code = action.code;
     if (code == NWAttr::None) return NWAttr::None;
     ActionAttrNames.clear();
@@ -414,41 +427,71 @@ NWAttrAction ReadAttrAction(F_ObjHandleT scriptsDoc, const NWSAttrAction &action
     return code;
 }
 
-// The group's element actions on one match; true when the matched node is known to have content
-// after them (looked for after every action that may take it away), false when it has none or the
-// run stopped before the end.
-bool RunElemActions(F_ObjHandleT scriptsDoc, const NWSGroup &group, F_ObjHandleT targetDoc, F_ObjHandleT matched,
-                    HeldNames *held) {
+// After an action of the group worked on the scripts document: the script read again, the group
+// and the action's place in it found in the new records. nullptr when the group or the action is
+// no longer there: the group ends, as there is no next action to go to.
+template <typename Action>
+const NWSGroup *AfterEdit(NWSScript &script, F_ObjHandleT group, F_ObjHandleT action,
+                          std::vector<Action> NWSGroup::*list, size_t *place) {
+    om_NWSRereadScript(script);
+    const NWSGroup *again = om_NWSFindGroup(script, group);
+    *place = again ? om_NWSPlaceOf(again->*list, action) : kNWSGone;
+    return *place == kNWSGone ? nullptr : again;
+}
+
+// The element actions of a group on one match, each read (om_NWSReadElemAction) and performed;
+// true when the matched node is known to have content after them (looked for after every action
+// that may take it away), false when it has none or the run stopped before the end. An action on
+// the scripts document has the script read again and the group go on as the document now holds it.
+bool om_NWSRunElemActions(NWSScript &script, const NWSGroup &group, F_ObjHandleT targetDoc, F_ObjHandleT matched,
+                          NWSHeldNames *held) {
+    const F_ObjHandleT scriptsDoc = script.doc;
     if (!targetDoc || !matched || !scriptsDoc || !group.elem || !om_ElementHasContent(targetDoc, matched)) return false;
+    const NWSGroup *records = &group;
+    const F_ObjHandleT groupElem = group.elem;
+    const bool onScripts = targetDoc == scriptsDoc;  // the actions edit the scripts document
     bool found = true;  // the matched node was found with content, and nothing was done since
-    for (const NWSElemAction &action : group.elemActions) {
-        IntT code = ReadElemAction(scriptsDoc, action, targetDoc, matched, held);
+    for (size_t i = 0; i < records->elemActions.size(); ++i) {
+        const NWSElemAction &action = records->elemActions[i];
+        IntT code = om_NWSReadElemAction(scriptsDoc, action, targetDoc, matched, held);
         found = found && action.readsNoDocument;
+        const bool keeps = action.keepsMatchedNode;
         if (code != NWElem::None) {
             NodeWizardQuery.elementAction = code;
             if (code == NWElem::CopyTextToParameter || code == NWElem::SetText) {
-                NWScriptOperands script = ScriptOperands(action.operand, scriptsDoc, targetDoc, matched);
-                om_NWPerformElemAction(targetDoc, matched, scriptsDoc, &script);
+                NWScriptOperands operands = ScriptOperands(action.operand, scriptsDoc, targetDoc, matched);
+                om_NWPerformElemAction(targetDoc, matched, scriptsDoc, &operands);
             } else if (found) {
                 om_NWPerformElemActionOnFound(targetDoc, matched, nullptr);
             } else {
                 om_NWPerformElemAction(targetDoc, matched, scriptsDoc, nullptr);
             }
+            if (onScripts) {
+                script.stale = true;
+                records = AfterEdit(script, groupElem, action.elem, &NWSGroup::elemActions, &i);
+            }
         }
-        if (Cancelled()) return false;
-        if (code == NWElem::None || action.keepsMatchedNode) continue;
+        if (Cancelled() || !records) return false;
+        if (code == NWElem::None || keeps) continue;
         if (!om_ElementHasContent(targetDoc, matched)) return false;
         found = true;
     }
     return true;
 }
 
-// The same for the group's attribute actions (out of line: the element groups' loop stays small).
-[[gnu::noinline]] bool RunAttrActions(F_ObjHandleT scriptsDoc, const NWSGroup &group, F_ObjHandleT targetDoc,
-                                      F_ObjHandleT matched, IntT attrIndex, IntT reportAttr) {
+// The same for the group's attribute actions (out of line: the element groups' loop stays small);
+// an action that needs an attribute match while the event's expression does not end on an
+// attribute gives NeedsAttributeStep and does nothing.
+[[gnu::noinline]] bool om_NWSRunAttrActions(NWSScript &script, const NWSGroup &group, F_ObjHandleT targetDoc,
+                                            F_ObjHandleT matched, IntT attrIndex, IntT reportAttr) {
+    const F_ObjHandleT scriptsDoc = script.doc;
     if (!targetDoc || !matched || !scriptsDoc || !group.elem || !om_ElementHasContent(targetDoc, matched)) return false;
-    for (const NWSAttrAction &action : group.attrActions) {
-        IntT code = ReadAttrAction(scriptsDoc, action, targetDoc, matched);
+    const NWSGroup *records = &group;
+    const F_ObjHandleT groupElem = group.elem;
+    const bool onScripts = targetDoc == scriptsDoc;
+    for (size_t i = 0; i < records->attrActions.size(); ++i) {
+        const NWSAttrAction &action = records->attrActions[i];
+        IntT code = om_NWSReadAttrAction(scriptsDoc, action, targetDoc, matched);
         if (code >= NWAttr::MoveValuesToNamed && code <= NWAttr::PasteAtMatchedEnd &&
             om_XPathAxisOfExpression("", om_NWCompiledSequence(), 0) != XA_ATTRIBUTE) {
             code = NWAttr::None;
@@ -459,17 +502,21 @@ bool RunElemActions(F_ObjHandleT scriptsDoc, const NWSGroup &group, F_ObjHandleT
         }
         if (code != NWAttr::None) {
             AttrActionCode = code;
-            NWScriptOperands script;
+            NWScriptOperands operands;
             bool scriptOnly = code == NWAttr::CopyFirstValueToParameter || code == NWAttr::SetValue ||
                               code == NWAttr::SortValues;
             if (scriptOnly) {
-                script = ScriptOperands(action.own, scriptsDoc, targetDoc, matched);
-                script.sortDirection = action.sortDirection;
-                script.sortKind = action.sortKind;
+                operands = ScriptOperands(action.own, scriptsDoc, targetDoc, matched);
+                operands.sortDirection = action.sortDirection;
+                operands.sortKind = action.sortKind;
             }
-            om_NWPerformAttrAction(targetDoc, matched, attrIndex, scriptsDoc, scriptOnly ? &script : nullptr, 0);
+            om_NWPerformAttrAction(targetDoc, matched, attrIndex, scriptsDoc, scriptOnly ? &operands : nullptr, 0);
+            if (onScripts) {
+                script.stale = true;
+                records = AfterEdit(script, groupElem, action.elem, &NWSGroup::attrActions, &i);
+            }
         }
-        if (Cancelled()) return false;
+        if (Cancelled() || !records) return false;
         if (!om_ElementHasContent(targetDoc, matched)) return false;
     }
     return true;
@@ -477,31 +524,34 @@ bool RunElemActions(F_ObjHandleT scriptsDoc, const NWSGroup &group, F_ObjHandleT
 
 // The event's action groups on one match (see om_NWSRunActionGroups); held: the names the
 // event's element actions are known to have in place, when it runs its matches in turn.
-IntT RunActionGroups(F_ObjHandleT scriptsDoc, const NWSEvent &event, F_ObjHandleT targetDoc, F_ObjHandleT matched,
+IntT RunActionGroups(NWSScript &script, const NWSEvent *event, F_ObjHandleT targetDoc, F_ObjHandleT matched,
                      IntT attrIndex, IntT reportElem, IntT reportAttr, IntT reportOther, F_ObjHandleT *newTarget,
-                     HeldNames *held) {
+                     NWSHeldNames *held) {
     *newTarget = 0;
-    if (CancelFlag) return 0;
+    if (CancelFlag || !event) return 0;
     NodeWizardOptions.reportElemErrors = reportElem;
     NodeWizardOptions.reportAttrErrors = reportAttr;
-    for (const NWSGroup &group : event.children) {
+    const F_ObjHandleT eventElem = event->elem;
+    for (size_t i = 0; event && i < event->children.size(); ++i) {
+        const NWSGroup &group = event->children[i];
         // A child that is no group, or a disabled group, runs nothing: Esc is polled after it.
         if (group.disabled || group.kind == NWSGroupKind::None) {
             if (Cancelled()) break;
             continue;
         }
+        const F_ObjHandleT groupElem = group.elem;
+        const unsigned long reads = script.reads;
         bool stillThere = false;  // the group's own last look found the matched node
         if (group.kind == NWSGroupKind::Element) {
-            stillThere = RunElemActions(scriptsDoc, group, targetDoc, matched, held);
+            stillThere = om_NWSRunElemActions(script, group, targetDoc, matched, held);
         } else {
             switch (group.kind) {
             case NWSGroupKind::Attribute:
-                stillThere = RunAttrActions(scriptsDoc, group, targetDoc, matched, attrIndex, reportAttr);
+                stillThere = om_NWSRunAttrActions(script, group, targetDoc, matched, attrIndex, reportAttr);
                 break;
             case NWSGroupKind::Other: {
                 F_ObjHandleT switched = 0;
-                om_NWSRunOtherActions(scriptsDoc, group.elem, group.otherActions, targetDoc, matched, reportOther,
-                                      &switched);
+                om_NWSRunOtherActions(script, &group, targetDoc, matched, reportOther, &switched);
                 if (switched) {
                     *newTarget = switched;
                     targetDoc = switched;
@@ -509,10 +559,10 @@ IntT RunActionGroups(F_ObjHandleT scriptsDoc, const NWSEvent &event, F_ObjHandle
                 break;
             }
             case NWSGroupKind::String:
-                om_NWSRunStringOps(scriptsDoc, group.elem, group.operations, targetDoc, matched);
+                om_NWSRunStringOps(script.doc, groupElem, group.operations, targetDoc, matched);
                 break;
             case NWSGroupKind::Numeric:
-                om_NWSRunNumericOps(scriptsDoc, group.elem, group.operations, targetDoc, matched);
+                om_NWSRunNumericOps(script.doc, groupElem, group.operations, targetDoc, matched);
                 break;
             default:
                 break;
@@ -521,6 +571,13 @@ IntT RunActionGroups(F_ObjHandleT scriptsDoc, const NWSEvent &event, F_ObjHandle
             // actions after them ask the host afresh.
             if (group.kind != NWSGroupKind::Attribute) om_NWForgetActionBatch();
         }
+        // Read again after an action on the scripts document: the groups go on after this one as
+        // the document now holds the event.
+        if (script.reads != reads) {
+            event = EventRecord(script, eventElem);
+            i = event ? om_NWSPlaceOf(event->children, groupElem) : kNWSGone;
+            if (i == kNWSGone) event = nullptr;
+        }
         if (Cancelled()) break;
         // A group that ran may have taken the matched element away.
         if (!stillThere && !om_ElementHasContent(targetDoc, matched)) break;
@@ -528,22 +585,51 @@ IntT RunActionGroups(F_ObjHandleT scriptsDoc, const NWSEvent &event, F_ObjHandle
     return 0;
 }
 
+// What the first visit of an event collects: every match of its prepared expression from the
+// context, less those skipped, up to its maximum, sorted. Empty when the preparation failed.
+std::vector<Match> CollectMatches(const NWSEvent &event, bool ready, F_ObjHandleT startDoc, F_ObjHandleT startElem,
+                                  IntT startAttr, F_ObjHandleT scriptsDoc, F_ObjHandleT eventElem, IntT interactive,
+                                  IntT reportOther) {
+    std::vector<Match> matches;
+    if (!ready) return matches;
+    IntT sequence = NodeWizardRun.sequence;
+    om_XPathResetSequence(sequence, 1);
+    if (NodeWizardOptions.parametersInXPath == 1) {
+        std::vector<std::string> undefined = om_XPathSubstituteParameters(sequence);
+        if (interactive == 1 && reportOther == 1)
+            for (size_t i = 0; i < undefined.size(); ++i)
+                om_NWReportActionError(scriptsDoc, eventElem, "", NWResult::UndefinedParameter, NWReportKind::Other);
+    }
+    F_ObjHandleT scope = XPATH_SCOPE_MAIN_FLOW;
+    if (NodeWizardOptions.allFlows == 1) {
+        startElem = 0;
+        scope = XPATH_SCOPE_EVERY_FLOW;
+    }
+    xpath_MatchAll(startDoc, startElem, startAttr, sequence, scope, NodeWizardOptions.maxMatches, matches);
+    size_t skip = std::min<size_t>(matches.size(), static_cast<size_t>(NodeWizardRun.skipFirstMatches));
+    matches.erase(matches.begin(), matches.begin() + static_cast<long>(skip));
+    if (NodeWizardOptions.maxMatches > 0 && matches.size() > static_cast<size_t>(NodeWizardOptions.maxMatches))
+        matches.resize(static_cast<size_t>(NodeWizardOptions.maxMatches));
+    if (matches.size() > 1) om_NWSSortMatches(event, matches);
+    return matches;
+}
+
 }  // namespace
 
-IntT om_NWSRunActionGroups(F_ObjHandleT scriptsDoc, const NWSEvent &event, F_ObjHandleT targetDoc, F_ObjHandleT matched,
+IntT om_NWSRunActionGroups(NWSScript &script, F_ObjHandleT event, F_ObjHandleT targetDoc, F_ObjHandleT matched,
                            IntT attrIndex, IntT reportElem, IntT reportAttr, IntT reportOther, F_ObjHandleT *newTarget) {
-    return RunActionGroups(scriptsDoc, event, targetDoc, matched, attrIndex, reportElem, reportAttr, reportOther,
-                           newTarget, nullptr);
+    return RunActionGroups(script, EventRecord(script, event), targetDoc, matched, attrIndex, reportElem, reportAttr,
+                           reportOther, newTarget, nullptr);
 }
 
 // ---- the event walk --------------------------------------------------------------------------
 
-F_ObjHandleT om_NWSRunScriptEvents(F_ObjHandleT target, const NWSScript &script, IntT eventNumber, IntT interactive) {
+F_ObjHandleT om_NWSRunScriptEvents(F_ObjHandleT target, NWSScript &script, IntT eventNumber, IntT interactive) {
     ++scriptRunsStarted;
     StatusCode = 0;
     CancelFlag = 0;
     if (!target) return 0;
-    F_ObjHandleT scriptsDoc = script.doc;
+    const F_ObjHandleT scriptsDoc = script.doc;
     if (!scriptsDoc) {
         StatusCode = NWResult::NoScriptsDoc;
         CancelFlag = 1;
@@ -559,12 +645,13 @@ F_ObjHandleT om_NWSRunScriptEvents(F_ObjHandleT target, const NWSScript &script,
     // The matches' element and attribute actions run as one batch, as Perform Action(s) On All's do.
     NWActionBatch batch;
     om_NWSResetEventRegistry(0);
-    std::vector<PreparedEvent> prepared(script.events.size());
     IntT move = kMoveDown;
     long cur = script.nodes.empty() ? -1 : 0;
     IntT eventCounter = 0;
     for (long visits = 0; cur >= 0 && visits < kMaxVisits; ++visits) {
-        const NWSNode &node = script.nodes[static_cast<size_t>(cur)];
+        const unsigned long runs = scriptRunsStarted, reads = script.reads;
+        const NWSNode &node = script.nodes[static_cast<size_t>(cur)];  // as read: until the records are read again
+        const F_ObjHandleT curElem = node.elem;
         IntT reached = move;
         bool stayHere = false;
         bool isEvent = node.isEvent, isSubEvent = node.isSubEvent;
@@ -573,15 +660,17 @@ F_ObjHandleT om_NWSRunScriptEvents(F_ObjHandleT target, const NWSScript &script,
             move = kMoveUp;
         } else if ((isEvent || isSubEvent) && (eventNumber <= 0 || eventNumber == eventCounter)) {
             const NWSEvent &event = script.events[static_cast<size_t>(node.event)];
-            IntT ready = PrepareOrRestore(event, prepared[static_cast<size_t>(node.event)], script.name, context,
-                                          interactive, reached == kMoveUp);
+            const bool subEventLast = event.subEventLast;
+            // Every visit prepares the event afresh: its expression, the parameter it names and its
+            // compiled form as they are now.
+            IntT ready = om_NWSPrepareEventXPath(event, script.name, context, interactive);
+            PreparedEvent prepared = PreparedNow(event);
             if (NodeWizardRun.sequence > XPathLastSequenceNumber) {
                 if (interactive == 1) al_ok2("NWS_GEN_MSG_18");
                 CancelFlag = 1;
                 return target;
             }
             if (reached != kMoveUp) {
-                std::vector<Match> matches;
                 F_ObjHandleT startElem = 0, startDoc = target;
                 IntT startAttr = -1;
                 if (isEvent) {
@@ -601,33 +690,10 @@ F_ObjHandleT om_NWSRunScriptEvents(F_ObjHandleT target, const NWSScript &script,
                     startAttr = from.attr;
                     startDoc = from.doc;
                 }
-                if (ready == 1) {
-                    IntT sequence = NodeWizardRun.sequence;
-                    om_XPathResetSequence(sequence, 1);
-                    if (NodeWizardOptions.parametersInXPath == 1) {
-                        std::vector<std::string> undefined = om_XPathSubstituteParameters(sequence);
-                        if (interactive == 1 && reportOther == 1)
-                            for (size_t i = 0; i < undefined.size(); ++i)
-                                om_NWReportActionError(scriptsDoc, node.elem, "", NWResult::UndefinedParameter,
-                                                       NWReportKind::Other);
-                    }
-                    F_ObjHandleT scope = XPATH_SCOPE_MAIN_FLOW;
-                    if (NodeWizardOptions.allFlows == 1) {
-                        startElem = 0;
-                        scope = XPATH_SCOPE_EVERY_FLOW;
-                    }
-                    xpath_MatchAll(startDoc, startElem, startAttr, sequence, scope, NodeWizardOptions.maxMatches,
-                                   matches);
-                    size_t skip = std::min<size_t>(matches.size(), static_cast<size_t>(NodeWizardRun.skipFirstMatches));
-                    matches.erase(matches.begin(), matches.begin() + static_cast<long>(skip));
-                    if (NodeWizardOptions.maxMatches > 0 &&
-                        matches.size() > static_cast<size_t>(NodeWizardOptions.maxMatches))
-                        matches.resize(static_cast<size_t>(NodeWizardOptions.maxMatches));
-                    if (matches.size() > 1) om_NWSSortMatches(event, matches);
-                }
-                om_NWSStoreEventMatches(node.elem, std::move(matches));
+                om_NWSStoreEventMatches(curElem, CollectMatches(event, ready == 1, startDoc, startElem, startAttr,
+                                                                scriptsDoc, curElem, interactive, reportOther));
             }
-            IntT index = om_NWSFindEventMatches(node.elem);
+            IntT index = om_NWSFindEventMatches(curElem);
             if (index < 0) {
                 al_ok(kCriticalTwo);
                 CancelFlag = 1;
@@ -635,47 +701,49 @@ F_ObjHandleT om_NWSRunScriptEvents(F_ObjHandleT target, const NWSScript &script,
             }
             ScriptEventMatches *record = &ScriptEventRegistry[static_cast<size_t>(index)];
             if (reached == kMoveUp && !record->empty()) ++record->head;
-            if (!record->empty() && RunsInPlace(event)) {
+            if (!record->empty() && RunsInPlace(event) && target != scriptsDoc) {
                 // Each match runs as the walk's return to the event for it would run it: the same
-                // polls, the restore of the preparation (which leaves the sequence valid) and the
-                // look-up of the event's matches, without the rest of the walk. While no other run
-                // starts and the node table keeps its sequences, the event's element and attribute
-                // actions are all that runs between two matches: of what the preparation set they
-                // change the status and the action codes alone, and the registry stays as it is.
-                const PreparedEvent &p = prepared[static_cast<size_t>(node.event)];
-                unsigned long runs = scriptRunsStarted, emptied = XPathNodeTableEmptied;
-                HeldNames held;
+                // polls, the preparation made again and the look-up of the event's matches,
+                // without the rest of the walk. Should an action work on the scripts document (or
+                // another run start), the walk takes over again: the records are read again and
+                // the event revisited from the document as it then is.
+                NWSHeldNames held;
                 for (;;) {
                     F_ObjHandleT switched = 0;  // stays 0: no element or attribute action switches
                     const Match &m = record->first();
-                    RunActionGroups(scriptsDoc, event, m.doc, m.elem, m.attr, reportElem, reportAttr, reportOther,
-                                    &switched, &held);
+                    RunActionGroups(script, &event, m.doc, m.elem, m.attr, reportElem, reportAttr, reportOther,
+                                    &switched, m.doc == scriptsDoc ? nullptr : &held);
                     if (CancelFlag) break;
                     if (visits % kPollEvery == 0) {
                         om_PollUserCancel();
                         if (CancelFlag) break;
                     }
                     if (++visits >= kMaxVisits) break;
-                    if (runs == scriptRunsStarted && emptied == XPathNodeTableEmptied) {
-                        StatusCode = 0;
-                        AttrActionCode = NWAttr::None;
-                        NodeWizardQuery.elementAction = NWElem::None;
+                    if (script.reads != reads || runs != scriptRunsStarted) {
+                        stayHere = true;  // the walk comes back to the event for its next match
+                        break;
+                    }
+                    if (PreparesAsBefore(prepared)) {
+                        PutBack(prepared);
                     } else {
-                        held = HeldNames{};
-                        RestorePrepared(p);
-                        runs = scriptRunsStarted;
-                        emptied = XPathNodeTableEmptied;
-                        // One record per event: while the registry keeps it where it was, it is there.
-                        if (static_cast<size_t>(index) >= ScriptEventRegistry.size() ||
-                            ScriptEventRegistry[static_cast<size_t>(index)].event != node.elem)
-                            index = om_NWSFindEventMatches(node.elem);
-                        if (index < 0) {
-                            al_ok(kCriticalTwo);
+                        om_NWSPrepareEventXPath(event, script.name, context, interactive);
+                        if (NodeWizardRun.sequence > XPathLastSequenceNumber) {
+                            if (interactive == 1) al_ok2("NWS_GEN_MSG_18");
                             CancelFlag = 1;
                             return target;
                         }
-                        record = &ScriptEventRegistry[static_cast<size_t>(index)];
+                        prepared = PreparedNow(event);
                     }
+                    // One record per event: while the registry keeps it where it was, it is there.
+                    if (static_cast<size_t>(index) >= ScriptEventRegistry.size() ||
+                        ScriptEventRegistry[static_cast<size_t>(index)].event != curElem)
+                        index = om_NWSFindEventMatches(curElem);
+                    if (index < 0) {
+                        al_ok(kCriticalTwo);
+                        CancelFlag = 1;
+                        return target;
+                    }
+                    record = &ScriptEventRegistry[static_cast<size_t>(index)];
                     if (!record->empty()) ++record->head;
                     if (record->empty()) break;
                 }
@@ -684,13 +752,13 @@ F_ObjHandleT om_NWSRunScriptEvents(F_ObjHandleT target, const NWSScript &script,
             } else if (!record->empty()) {
                 F_ObjHandleT switched = 0;
                 const Match &m = record->first();
-                om_NWSRunActionGroups(scriptsDoc, event, m.doc, m.elem, m.attr, reportElem, reportAttr, reportOther,
-                                      &switched);
+                RunActionGroups(script, &event, m.doc, m.elem, m.attr, reportElem, reportAttr, reportOther, &switched,
+                                nullptr);
                 if (switched) {
                     target = switched;
                     context = 0;
                 }
-                if (event.subEventLast) {
+                if (subEventLast) {
                     move = kMoveDown;
                 } else {
                     move = kMoveUp;
@@ -704,6 +772,14 @@ F_ObjHandleT om_NWSRunScriptEvents(F_ObjHandleT target, const NWSScript &script,
         if (visits % kPollEvery == 0) {
             om_PollUserCancel();
             if (CancelFlag) break;
+        }
+        // A run started from an action may have changed the scripts document as well. Read again,
+        // the walk goes on from the element it had reached; gone, the walk ends there.
+        if (runs != scriptRunsStarted) script.stale = true;
+        om_NWSRereadScript(script);
+        if (script.reads != reads) {
+            cur = om_NWSNodeIndex(script, curElem);
+            if (cur < 0) break;
         }
         if (!stayHere) cur = WalkStep(script, cur, &move);
     }

@@ -29,6 +29,7 @@
 #include "lib/translation/msgformat.h"
 #include "nodewizard/clipboard.h"
 #include "nodewizard/error_report.h"
+#include "nodewizard/script_reader.h"
 #include "nodewizard/script_values.h"
 #include "nodewizard/scripts_doc.h"
 #include "xpath/xpath.h"
@@ -45,6 +46,93 @@ constexpr IntT kAlertNoYes = FF_ALERT_NO_DEFAULT;
 
 bool Contains(const std::string &text, const char *keyword) {
     return qv::FoldCase(text).find(qv::FoldCase(keyword)) != std::string::npos;
+}
+
+struct OtherName {
+    const char *tag;
+    NWSOtherCode code;
+};
+
+// The other-action vocabulary, one row per action element.
+constexpr OtherName kOtherActions[] = {
+    {"Set_object_property", NWSOtherCode::SetProperty},
+    {"Get_object_property", NWSOtherCode::GetProperty},
+    {"Add_object", NWSOtherCode::AddObject},
+    {"Delete_object", NWSOtherCode::DeleteObject},
+    {"Update_xrefs", NWSOtherCode::UpdateXRefs},
+    {"Refresh_EDD", NWSOtherCode::RefreshEDD},
+    {"Select_match", NWSOtherCode::SelectMatch},
+    {"Get_misc_data", NWSOtherCode::GetMiscData},
+    {"Set_active_file", NWSOtherCode::SetActiveFile},
+    {"Set_parameter", NWSOtherCode::SetParameter},
+    {"Get_parameter", NWSOtherCode::GetParameter},
+    {"Do_messaging", NWSOtherCode::DoMessaging},
+    {"Exit_script", NWSOtherCode::ExitScript},
+    {"Save_file", NWSOtherCode::SaveFile},
+    {"Close_file", NWSOtherCode::CloseFile},
+    {"Close_all_opened_files", NWSOtherCode::CloseAllOpenedFiles},
+    {"Disable_screen_updates", NWSOtherCode::DisableScreenUpdates},
+    {"Enable_screen_updates", NWSOtherCode::EnableScreenUpdates},
+};
+
+struct OptionName {
+    const char *tag;
+    NWSOtherOption option;
+};
+
+// The object-property keywords, in the order they are tested: the first one T contains decides.
+constexpr OptionName kPropertyKeywords[] = {
+    {"ImportObFile", NWSOtherOption::ImportObFile}, {"XRefName", NWSOtherOption::XRefName},
+    {"XRefSrcText", NWSOtherOption::XRefSrcText},   {"XRefSrcFile", NWSOtherOption::XRefSrcFile},
+    {"MTypeName", NWSOtherOption::MTypeName},       {"MText", NWSOtherOption::MText},
+    {"PageNumInt", NWSOtherOption::PageNumInt},     {"PageNumStr", NWSOtherOption::PageNumStr},
+    {"PgfTag", NWSOtherOption::PgfTag},             {"TblTag", NWSOtherOption::TblTag},
+    {"TblColumnWidth", NWSOtherOption::TblColumnWidth}, {"Filename", NWSOtherOption::Filename},
+    {"Filefolder", NWSOtherOption::Filefolder},     {"Filepath", NWSOtherOption::Filepath},
+};
+
+// The rows and columns of Add_object and Delete_object, and the prompts of Do_messaging: T is the
+// whole tag (ignoring case).
+constexpr OptionName kExactOptions[] = {
+    {"Add_table_row_above", NWSOtherOption::RowAbove},
+    {"Add_table_row_below", NWSOtherOption::RowBelow},
+    {"Add_table_column_left", NWSOtherOption::ColumnLeft},
+    {"Add_table_column_right", NWSOtherOption::ColumnRight},
+    {"Delete_table_row", NWSOtherOption::DeleteRow},
+    {"Delete_table_column", NWSOtherOption::DeleteColumn},
+    {"Do_Yes_No_prompt", NWSOtherOption::YesNo},
+    {"Do_No_Yes_prompt", NWSOtherOption::NoYes},
+    {"Do_OK_Cancel_prompt", NWSOtherOption::OkCancel},
+    {"Do_Cancel_OK_prompt", NWSOtherOption::CancelOk},
+    {"Do_file_browser_prompt", NWSOtherOption::FileBrowser},
+    {"Do_path_browser_prompt", NWSOtherOption::PathBrowser},
+    {"Do_string_entry_prompt", NWSOtherOption::StringEntry},
+    {"Do_OK_prompt", NWSOtherOption::OkPrompt},
+};
+
+NWSOtherCode OtherCodeOf(const std::string &tag) {
+    for (const OtherName &row : kOtherActions)
+        if (om_NWSTagIs(tag, row.tag)) return row.code;
+    return NWSOtherCode::None;
+}
+
+// What T selects for the action: for the object properties the first keyword it contains; for
+// Add_object, Delete_object and Do_messaging the row of its whole tag, when that row belongs to
+// the action.
+NWSOtherOption OptionOf(NWSOtherCode code, const std::string &t) {
+    if (code == NWSOtherCode::SetProperty || code == NWSOtherCode::GetProperty) {
+        for (const OptionName &row : kPropertyKeywords)
+            if (Contains(t, row.tag)) return row.option;
+        return NWSOtherOption::None;
+    }
+    NWSOtherOption first = NWSOtherOption::None, last = NWSOtherOption::None;
+    if (code == NWSOtherCode::AddObject) first = NWSOtherOption::RowAbove, last = NWSOtherOption::ColumnRight;
+    if (code == NWSOtherCode::DeleteObject) first = NWSOtherOption::DeleteRow, last = NWSOtherOption::DeleteColumn;
+    if (code == NWSOtherCode::DoMessaging) first = NWSOtherOption::YesNo, last = NWSOtherOption::OkPrompt;
+    for (const OptionName &row : kExactOptions)
+        if (row.option >= first && row.option <= last && first != NWSOtherOption::None && om_NWSTagIs(t, row.tag))
+            return row.option;
+    return NWSOtherOption::None;
 }
 
 std::string ReplaceAll(std::string text, char from, const char *to) {
@@ -137,12 +225,12 @@ void ObjectProperty(const ActionContext &a, bool set) {
     F_ObjHandleT doc = a.target;
     F_ObjHandleT object = F_ApiGetId(doc, a.matched, FP_Object);
     IntT kind = F_OBJ_KIND(object);
-    const std::string &t = a.rec->firstTag;
+    const NWSOtherOption t = a.rec->option;
     const std::string &v = a.value;
     std::string result;
     bool produced = false;
 
-    if (Contains(t, "ImportObFile")) {
+    if (t == NWSOtherOption::ImportObFile) {
         if (kind != FO_AFrame) {
             a.errors->push_back(NWResult::NotAnchoredFrame);
         } else {
@@ -156,7 +244,7 @@ void ObjectProperty(const ActionContext &a, bool set) {
                 }
             }
         }
-    } else if (Contains(t, "XRefName")) {
+    } else if (t == NWSOtherOption::XRefName) {
         if (kind != FO_XRef) {
             a.errors->push_back(NWResult::NotXRef);
         } else if (set) {
@@ -166,7 +254,7 @@ void ObjectProperty(const ActionContext &a, bool set) {
             result = HostGetString(doc, F_ApiGetId(doc, object, FP_XRefFmt), FP_Name);
             produced = true;
         }
-    } else if (Contains(t, "XRefSrcText")) {
+    } else if (t == NWSOtherOption::XRefSrcText) {
         F_ApiSetInt(doc, object, FP_XRefSrcAccess, 1);
         if (kind != FO_XRef) {
             a.errors->push_back(NWResult::NotXRef);
@@ -177,7 +265,7 @@ void ObjectProperty(const ActionContext &a, bool set) {
             result = result.substr(0, result.find(':'));
             produced = true;
         }
-    } else if (Contains(t, "XRefSrcFile")) {
+    } else if (t == NWSOtherOption::XRefSrcFile) {
         F_ApiSetInt(doc, object, FP_XRefSrcAccess, 1);
         if (kind != FO_XRef) {
             a.errors->push_back(NWResult::NotXRef);
@@ -187,7 +275,7 @@ void ObjectProperty(const ActionContext &a, bool set) {
             result = ApplyPathOptions(a, HostGetString(doc, object, FP_XRefFile));
             produced = true;
         }
-    } else if (Contains(t, "MTypeName")) {
+    } else if (t == NWSOtherOption::MTypeName) {
         if (kind != FO_Marker) {
             a.errors->push_back(NWResult::NotMarker);
         } else if (set) {
@@ -196,7 +284,7 @@ void ObjectProperty(const ActionContext &a, bool set) {
             result = HostGetString(doc, F_ApiGetId(doc, object, FP_MarkerTypeId), FP_Name);
             produced = true;
         }
-    } else if (Contains(t, "MText")) {
+    } else if (t == NWSOtherOption::MText) {
         if (kind != FO_Marker) {
             a.errors->push_back(NWResult::NotMarker);
         } else if (set) {
@@ -205,22 +293,22 @@ void ObjectProperty(const ActionContext &a, bool set) {
             result = HostGetString(doc, object, FP_MarkerText);
             produced = true;
         }
-    } else if (Contains(t, "PageNumInt") || Contains(t, "PageNumStr")) {
+    } else if (t == NWSOtherOption::PageNumInt || t == NWSOtherOption::PageNumStr) {
         if (!set) {
             F_ObjHandleT page = PageOfMatch(doc, a.matched);
-            if (Contains(t, "PageNumInt"))
+            if (t == NWSOtherOption::PageNumInt)
                 result = page ? std::to_string(F_ApiGetInt(doc, page, FP_PageNum) + 1) : std::string();
             else
                 result = page ? HostGetString(doc, page, FP_PageNumString) : std::string();
             produced = true;
         }
-    } else if (Contains(t, "PgfTag")) {
+    } else if (t == NWSOtherOption::PgfTag) {
         if (!set) {
             F_ObjHandleT pgf = kind == FO_Cell ? F_ApiGetId(doc, object, FP_FirstPgf) : FirstParagraphOf(doc, a.matched);
             result = pgf ? HostGetString(doc, pgf, FP_Name) : std::string();
             produced = true;
         }
-    } else if (Contains(t, "TblTag")) {
+    } else if (t == NWSOtherOption::TblTag) {
         F_ObjHandleT table = om_TableEnclosing(doc, a.matched, FO_Tbl);
         if (!table) {
             a.errors->push_back(NWResult::NotInTable);
@@ -237,7 +325,7 @@ void ObjectProperty(const ActionContext &a, bool set) {
             result = HostGetString(doc, table, FP_TblTag);
             produced = true;
         }
-    } else if (Contains(t, "TblColumnWidth")) {
+    } else if (t == NWSOtherOption::TblColumnWidth) {
         F_ObjHandleT cell = om_TableEnclosing(doc, a.matched, FO_Cell);
         if (!cell) {
             a.errors->push_back(NWResult::NotInCell);
@@ -262,13 +350,13 @@ void ObjectProperty(const ActionContext &a, bool set) {
             }
             F_ApiFreeMetricList(&widths);
         }
-    } else if (Contains(t, "Filename") || Contains(t, "Filefolder") || Contains(t, "Filepath")) {
+    } else if (t == NWSOtherOption::Filename || t == NWSOtherOption::Filefolder || t == NWSOtherOption::Filepath) {
         if (!set) {
             std::string path = HostGetString(0, doc, FP_Path);
             size_t slash = path.rfind('\\');
-            if (Contains(t, "Filename"))
+            if (t == NWSOtherOption::Filename)
                 result = slash == std::string::npos ? path : path.substr(slash + 1);
-            else if (Contains(t, "Filefolder"))
+            else if (t == NWSOtherOption::Filefolder)
                 result = slash == std::string::npos ? std::string() : path.substr(0, slash);
             else
                 result = path;
@@ -286,21 +374,21 @@ void AddObject(const ActionContext &a) {
         a.errors->push_back(NWResult::NoTarget);
         return;
     }
-    const std::string &t = a.rec->firstTag;
-    if (om_NWSTagIs(t, "Add_table_row_above") || om_NWSTagIs(t, "Add_table_row_below")) {
+    const NWSOtherOption t = a.rec->option;
+    if (t == NWSOtherOption::RowAbove || t == NWSOtherOption::RowBelow) {
         F_ObjHandleT row = om_TableEnclosing(a.target, a.matched, FO_Row);
         if (!row)
             a.errors->push_back(NWResult::NotInRow);
         else
-            F_ApiAddRows(a.target, row, om_NWSTagIs(t, "Add_table_row_above") ? FV_Above : FV_Below, 1);
-    } else if (om_NWSTagIs(t, "Add_table_column_left") || om_NWSTagIs(t, "Add_table_column_right")) {
+            F_ApiAddRows(a.target, row, t == NWSOtherOption::RowAbove ? FV_Above : FV_Below, 1);
+    } else if (t == NWSOtherOption::ColumnLeft || t == NWSOtherOption::ColumnRight) {
         F_ObjHandleT cell = om_TableEnclosing(a.target, a.matched, FO_Cell);
         if (!cell) {
             a.errors->push_back(NWResult::NotInCell);
         } else {
             F_ObjHandleT table = om_TableEnclosing(a.target, a.matched, FO_Tbl);
             F_ApiAddCols(a.target, table, F_ApiGetInt(a.target, cell, FP_CellColNum),
-                         om_NWSTagIs(t, "Add_table_column_left") ? FV_Left : FV_Right, 1);
+                         t == NWSOtherOption::ColumnLeft ? FV_Left : FV_Right, 1);
         }
     }
     FA_errno = 0;
@@ -312,8 +400,8 @@ void DeleteObject(const ActionContext &a) {
         return;
     }
     F_ObjHandleT doc = a.target;
-    const std::string &t = a.rec->firstTag;
-    if (om_NWSTagIs(t, "Delete_table_row")) {
+    const NWSOtherOption t = a.rec->option;
+    if (t == NWSOtherOption::DeleteRow) {
         F_ObjHandleT row = om_TableEnclosing(doc, a.matched, FO_Row);
         if (!row) {
             a.errors->push_back(NWResult::NotInRow);
@@ -325,7 +413,7 @@ void DeleteObject(const ActionContext &a) {
             else
                 F_ApiDelete(doc, table);
         }
-    } else if (om_NWSTagIs(t, "Delete_table_column")) {
+    } else if (t == NWSOtherOption::DeleteColumn) {
         F_ObjHandleT cell = om_TableEnclosing(doc, a.matched, FO_Cell);
         if (!cell) {
             a.errors->push_back(NWResult::NotInCell);
@@ -362,7 +450,7 @@ std::string StuffValue() {
 }
 
 void DoMessaging(const ActionContext &a) {
-    const std::string &t = a.rec->firstTag;
+    const NWSOtherOption t = a.rec->option;
     const std::string &resultName = a.rec->resultName;
     bool haveResult = false;
     if (a.rec->hasResult) {
@@ -374,13 +462,13 @@ void DoMessaging(const ActionContext &a) {
     auto store = [&](const std::string &value) {
         if (haveResult) om_XPathSetParameter(resultName, value);
     };
-    bool yesNo = om_NWSTagIs(t, "Do_Yes_No_prompt") || om_NWSTagIs(t, "Do_No_Yes_prompt");
-    bool okCancel = om_NWSTagIs(t, "Do_OK_Cancel_prompt") || om_NWSTagIs(t, "Do_Cancel_OK_prompt");
+    bool yesNo = t == NWSOtherOption::YesNo || t == NWSOtherOption::NoYes;
+    bool okCancel = t == NWSOtherOption::OkCancel || t == NWSOtherOption::CancelOk;
     if (yesNo || okCancel) {
-        IntT type = om_NWSTagIs(t, "Do_Yes_No_prompt")     ? kAlertYesNo
-                    : om_NWSTagIs(t, "Do_No_Yes_prompt")   ? kAlertNoYes
-                    : om_NWSTagIs(t, "Do_OK_Cancel_prompt") ? kAlertOkCancel
-                                                      : kAlertCancelOk;
+        IntT type = t == NWSOtherOption::YesNo      ? kAlertYesNo
+                    : t == NWSOtherOption::NoYes    ? kAlertNoYes
+                    : t == NWSOtherOption::OkCancel ? kAlertOkCancel
+                                                    : kAlertCancelOk;
         std::string text = qv::FormatMessage(qv::LangMessage("NWS_RPT_MSG_6"), {a.value});
         FA_errno = 0;
         IntT answer = F_ApiAlert(text.c_str(), type);
@@ -390,8 +478,8 @@ void DoMessaging(const ActionContext &a) {
             store(accepted ? "1" : "0");
         else if (!accepted && !a.rec->hasResult)
             CancelFlag = 1;
-    } else if (om_NWSTagIs(t, "Do_file_browser_prompt") || om_NWSTagIs(t, "Do_path_browser_prompt")) {
-        bool folder = om_NWSTagIs(t, "Do_path_browser_prompt");
+    } else if (t == NWSOtherOption::FileBrowser || t == NWSOtherOption::PathBrowser) {
+        bool folder = t == NWSOtherOption::PathBrowser;
         std::string start = StuffValue();
         bool exists = !start.empty() && (om_DirExists(start.c_str()) == 1 || om_FileExists(start.c_str()) == 1);
         if (!exists) start = a.target ? HostGetString(0, a.target, FP_Path) : std::string();
@@ -402,13 +490,13 @@ void DoMessaging(const ActionContext &a) {
         IntT ok = om_FileChoose(folder ? 4 : 0, a.value.c_str(), startFolder.c_str(), name.c_str(), &chosen, 0, nullptr);
         store(ok == 1 && !om_StrIsEmpty(chosen) ? std::string(qv::View(chosen)) : GeneralPreferences.strNWSPromptUserCancel);
         om_StrFree(&chosen);
-    } else if (om_NWSTagIs(t, "Do_string_entry_prompt")) {
+    } else if (t == NWSOtherOption::StringEntry) {
         StringT answer = nullptr;
         FA_errno = 0;
         IntT rc = F_ApiPromptString(&answer, a.value.c_str(), StuffValue().c_str());
         store(rc == 0 && FA_errno == 0 && answer ? std::string(answer) : GeneralPreferences.strNWSPromptUserCancel);
         if (answer) F_ApiDeallocateString(&answer);
-    } else if (om_NWSTagIs(t, "Do_OK_prompt")) {
+    } else if (t == NWSOtherOption::OkPrompt) {
         F_ApiAlert(qv::FormatMessage(qv::LangMessage("NWS_RPT_MSG_7"), {a.value}).c_str(), kAlertNote);
     }
     FA_errno = 0;
@@ -453,14 +541,18 @@ std::vector<NWSOtherAction> om_NWSReadOtherActions(F_ObjHandleT scriptsDoc, F_Ob
          b = F_ApiGetId(scriptsDoc, b, FP_NextSiblingElement)) {
         NWSOtherAction r;
         r.elem = b;
-        r.tag = om_ElementTag(scriptsDoc, b, 0);
+        r.code = OtherCodeOf(om_ElementTag(scriptsDoc, b, 0));
         r.first = F_ApiGetId(scriptsDoc, b, FP_FirstChildElement);
+        std::string firstTag;
         if (r.first) {
-            r.firstTag = om_ElementTag(scriptsDoc, r.first, 0);
+            firstTag = om_ElementTag(scriptsDoc, r.first, 0);
             r.firstValue = om_NWSReadValue(scriptsDoc, r.first);
         }
-        if (om_NWSTagIs(r.tag, "Set_object_property") || om_NWSTagIs(r.tag, "Get_object_property")) {
-            F_ObjHandleT apply = r.first ? (om_NWSTagIs(r.firstTag, "Apply_to_parameter")
+        r.option = OptionOf(r.code, firstTag);
+        switch (r.code) {
+        case NWSOtherCode::SetProperty:
+        case NWSOtherCode::GetProperty: {
+            F_ObjHandleT apply = r.first ? (om_NWSTagIs(firstTag, "Apply_to_parameter")
                                                 ? r.first
                                                 : om_NWSFindBelow(scriptsDoc, r.first, "Apply_to_parameter"))
                                          : 0;
@@ -469,31 +561,143 @@ std::vector<NWSOtherAction> om_NWSReadOtherActions(F_ObjHandleT scriptsDoc, F_Ob
             for (F_ObjHandleT c = r.first ? F_ApiGetId(scriptsDoc, r.first, FP_FirstChildElement) : 0; c;
                  c = F_ApiGetId(scriptsDoc, c, FP_NextSiblingElement))
                 r.pathOptions.push_back(om_ElementTag(scriptsDoc, c, 0));
-        } else if (om_NWSTagIs(r.tag, "Set_active_file")) {
+            break;
+        }
+        case NWSOtherCode::SetActiveFile:
             r.text = om_NWSFirstPgf(scriptsDoc, b, 500);
-        } else if (om_NWSTagIs(r.tag, "Set_parameter")) {
+            break;
+        case NWSOtherCode::SetParameter:
             if (r.first) r.text = om_NWSFirstPgf(scriptsDoc, r.first, 254);
             r.ownValue = om_NWSReadValue(scriptsDoc, b);
-        } else if (om_NWSTagIs(r.tag, "Get_parameter")) {
+            break;
+        case NWSOtherCode::GetParameter:
             r.text = om_NWSFirstPgf(scriptsDoc, b, 254);
-        } else if (om_NWSTagIs(r.tag, "Do_messaging")) {
+            break;
+        case NWSOtherCode::DoMessaging: {
             F_ObjHandleT result = r.first ? om_NWSChild(scriptsDoc, r.first, "Result") : 0;
             r.hasResult = result != 0;
             if (result) r.resultName = qv::TrimBlanks(om_NWSFirstPgf(scriptsDoc, result, 255));
+            break;
+        }
+        default:
+            break;
         }
         actions.push_back(std::move(r));
     }
+    FA_errno = 0;
     return actions;
 }
 
-IntT om_NWSRunOtherActions(F_ObjHandleT scriptsDoc, F_ObjHandleT group, const std::vector<NWSOtherAction> &actions,
-                           F_ObjHandleT targetDoc, F_ObjHandleT matched, IntT reportOther, F_ObjHandleT *newTarget) {
+namespace {
+
+// Performs one other action (B as read) on the match; target is the group's target, changed by
+// Save_file, Close_file and Set_active_file.
+void PerformOtherAction(ActionContext &a, F_ObjHandleT &target) {
+    const NWSOtherAction &r = *a.rec;
+    F_ObjHandleT scriptsDoc = a.scriptsDoc;
+    F_ObjHandleT b = r.elem;
+    std::vector<IntT> &errors = *a.errors;
+    switch (r.code) {
+    case NWSOtherCode::SetProperty:
+    case NWSOtherCode::GetProperty:
+        ObjectProperty(a, r.code == NWSOtherCode::SetProperty);
+        break;
+    case NWSOtherCode::AddObject:
+        AddObject(a);
+        break;
+    case NWSOtherCode::DeleteObject:
+        DeleteObject(a);
+        break;
+    case NWSOtherCode::UpdateXRefs:
+        if (!target) errors.push_back(NWResult::NoTarget);
+        else F_ApiUpdateXRefs(target, FF_XRefsUpdateAll);
+        FA_errno = 0;
+        break;
+    case NWSOtherCode::RefreshEDD:
+        if (!target) errors.push_back(NWResult::NoTarget);
+        else F_ApiSimpleImportElementDefs(target, target, FF_ImportElemDefs);
+        FA_errno = 0;
+        break;
+    case NWSOtherCode::SelectMatch:
+        if (!target) errors.push_back(NWResult::NoTarget);
+        else om_DocGoToObject(target, a.matched);
+        FA_errno = 0;
+        break;
+    case NWSOtherCode::GetMiscData:
+        // Empty: reported at once, not counted as a failure.
+        if (!om_ElementIsEmpty(scriptsDoc, b) && om_ElementSelect(scriptsDoc, b, LocContent) == 1) {
+            F_ApiCopy(scriptsDoc, FF_COPY_PLAIN);
+            ClipboardEmpty = 0;
+            ClipboardReload = 1;
+        } else {
+            ReportNow(a, b, NWResult::NothingToCopy);
+        }
+        FA_errno = 0;
+        break;
+    case NWSOtherCode::SetActiveFile:
+        SetActiveFile(a);
+        if (*a.newTarget) target = *a.newTarget;
+        break;
+    case NWSOtherCode::SetParameter:
+        if (!target) errors.push_back(NWResult::NoTarget);
+        else if (r.text.empty()) ReportNow(a, r.first ? r.first : b, NWResult::EmptyParameterName);
+        else om_XPathSetParameter(r.text, om_NWSValueOf(r.ownValue, scriptsDoc, target, a.matched, a.report));
+        break;
+    case NWSOtherCode::GetParameter: {
+        std::string value = om_XPathGetParameter(r.text);
+        if (r.text.empty()) ReportNow(a, r.first ? r.first : b, NWResult::EmptyParameterName);
+        else if (value == UndefinedParamSentinel) ReportNow(a, b, NWResult::UndefinedParameter);
+        else om_NWWriteScratchPad(scriptsDoc, value.c_str());
+        FA_errno = 0;
+        break;
+    }
+    case NWSOtherCode::DoMessaging:
+        DoMessaging(a);
+        break;
+    case NWSOtherCode::ExitScript:
+        CancelFlag = 1;
+        break;
+    case NWSOtherCode::SaveFile:
+        if (!target) errors.push_back(NWResult::NoTarget);
+        else target = om_DocSave(target, "", -1, 0, 0, 0);
+        break;
+    case NWSOtherCode::CloseFile:
+        if (!target) {
+            errors.push_back(NWResult::NoTarget);
+        } else {
+            om_DocClose(target, 0);
+            target = 0;
+        }
+        break;
+    case NWSOtherCode::CloseAllOpenedFiles:
+        CloseOpenedFiles();
+        break;
+    case NWSOtherCode::DisableScreenUpdates:
+        om_SessionSetSwitches(0, 0, 0);
+        FA_errno = 0;
+        break;
+    case NWSOtherCode::EnableScreenUpdates:
+        om_SessionSetSwitches(1, 1, 1);
+        FA_errno = 0;
+        break;
+    case NWSOtherCode::None:
+        break;
+    }
+}
+
+}  // namespace
+
+IntT om_NWSRunOtherActions(NWSScript &script, const NWSGroup *records, F_ObjHandleT targetDoc, F_ObjHandleT matched,
+                           IntT reportOther, F_ObjHandleT *newTarget) {
     *newTarget = 0;
+    F_ObjHandleT scriptsDoc = script.doc;
+    const F_ObjHandleT group = records ? records->elem : 0;
     if (!scriptsDoc || !group || !targetDoc || !matched || !om_ElementHasContent(targetDoc, matched)) return 0;
     std::vector<IntT> errors;
     F_ObjHandleT target = targetDoc;
-    for (const NWSOtherAction &r : actions) {
-        F_ObjHandleT b = r.elem;
+    for (size_t i = 0; records && i < records->otherActions.size(); ++i) {
+        const NWSOtherAction &r = records->otherActions[i];
+        const F_ObjHandleT b = r.elem;
         if (target && !om_DocIsOpen(target) && !om_BookIsOpen(target)) target = 0;
         ActionContext a;
         a.scriptsDoc = scriptsDoc;
@@ -505,77 +709,18 @@ IntT om_NWSRunOtherActions(F_ObjHandleT scriptsDoc, F_ObjHandleT group, const st
         a.errors = &errors;
         a.newTarget = newTarget;
         FA_errno = 0;
-
-        const std::string &tag = r.tag;
-        bool counted = true;
-        if (om_NWSTagIs(tag, "Set_object_property") || om_NWSTagIs(tag, "Get_object_property")) {
-            ObjectProperty(a, om_NWSTagIs(tag, "Set_object_property"));
-        } else if (om_NWSTagIs(tag, "Add_object")) {
-            AddObject(a);
-        } else if (om_NWSTagIs(tag, "Delete_object")) {
-            DeleteObject(a);
-        } else if (om_NWSTagIs(tag, "Update_xrefs")) {
-            if (!target) errors.push_back(NWResult::NoTarget);
-            else F_ApiUpdateXRefs(target, FF_XRefsUpdateAll);
-            FA_errno = 0;
-        } else if (om_NWSTagIs(tag, "Refresh_EDD")) {
-            if (!target) errors.push_back(NWResult::NoTarget);
-            else F_ApiSimpleImportElementDefs(target, target, FF_ImportElemDefs);
-            FA_errno = 0;
-        } else if (om_NWSTagIs(tag, "Select_match")) {
-            if (!target) errors.push_back(NWResult::NoTarget);
-            else om_DocGoToObject(target, matched);
-            FA_errno = 0;
-        } else if (om_NWSTagIs(tag, "Get_misc_data")) {
-            if (!om_ElementIsEmpty(scriptsDoc, b) && om_ElementSelect(scriptsDoc, b, LocContent) == 1) {
-                F_ApiCopy(scriptsDoc, FF_COPY_PLAIN);
-                ClipboardEmpty = 0;
-                ClipboardReload = 1;
-            } else {
-                ReportNow(a, b, NWResult::NothingToCopy);  // reported at once, counted neither way
-                counted = false;
-            }
-            FA_errno = 0;
-        } else if (om_NWSTagIs(tag, "Set_active_file")) {
-            SetActiveFile(a);
-            if (*newTarget) target = *newTarget;
-        } else if (om_NWSTagIs(tag, "Set_parameter")) {
-            const std::string &name = r.text;
-            if (!target) errors.push_back(NWResult::NoTarget);
-            else if (name.empty()) ReportNow(a, r.first ? r.first : b, NWResult::EmptyParameterName);
-            else om_XPathSetParameter(name, om_NWSValueOf(r.ownValue, scriptsDoc, target, matched, reportOther));
-        } else if (om_NWSTagIs(tag, "Get_parameter")) {
-            const std::string &name = r.text;
-            std::string value = om_XPathGetParameter(name);
-            if (name.empty()) ReportNow(a, r.first ? r.first : b, NWResult::EmptyParameterName);
-            else if (value == UndefinedParamSentinel) ReportNow(a, b, NWResult::UndefinedParameter);
-            else om_NWWriteScratchPad(scriptsDoc, value.c_str());
-            FA_errno = 0;
-        } else if (om_NWSTagIs(tag, "Do_messaging")) {
-            DoMessaging(a);
-        } else if (om_NWSTagIs(tag, "Exit_script")) {
-            CancelFlag = 1;
-        } else if (om_NWSTagIs(tag, "Save_file")) {
-            if (!target) errors.push_back(NWResult::NoTarget);
-            else target = om_DocSave(target, "", -1, 0, 0, 0);
-        } else if (om_NWSTagIs(tag, "Close_file")) {
-            if (!target) {
-                errors.push_back(NWResult::NoTarget);
-            } else {
-                om_DocClose(target, 0);
-                target = 0;
-            }
-        } else if (om_NWSTagIs(tag, "Close_all_opened_files")) {
-            CloseOpenedFiles();
-        } else if (om_NWSTagIs(tag, "Disable_screen_updates")) {
-            om_SessionSetSwitches(0, 0, 0);
-            FA_errno = 0;
-        } else if (om_NWSTagIs(tag, "Enable_screen_updates")) {
-            om_SessionSetSwitches(1, 1, 1);
-            FA_errno = 0;
-        }
+        const F_ObjHandleT actedOn = target;
+        PerformOtherAction(a, target);
         if (FA_errno != 0) errors.push_back(NWResult::HostFailed);
-        if (counted) ++NodeWizardRun.otherSuccesses;
+        ++NodeWizardRun.otherSuccesses;
+        // An action on the scripts document: what follows is read as the document now holds it.
+        om_NWSNoteActionOn(script, actedOn);
+        om_NWSNoteActionOn(script, target);
+        if (om_NWSRereadScript(script)) {
+            records = om_NWSFindGroup(script, group);
+            i = records ? om_NWSPlaceOf(records->otherActions, b) : 0;
+            if (!records || i == kNWSGone) records = nullptr;
+        }
         om_PollUserCancel();  // a confirmed cancel sets CancelFlag
         if (CancelFlag) break;
         // The match lives in the document it was found in, whatever the target has become.

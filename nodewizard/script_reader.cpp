@@ -117,7 +117,6 @@ NWSGroup ReadGroup(const NWSScript &s, const NWSNode &child) {
     g.elem = child.elem;
     g.kind = GroupOf(child.tag);
     g.disabled = child.disabled;
-    if (g.disabled) return g;
     long index = &child - s.nodes.data();
     switch (g.kind) {
     case NWSGroupKind::Element:
@@ -337,11 +336,38 @@ NWSScript om_NWSReadScript(F_ObjHandleT scriptsDoc, F_ObjHandleT script, const s
     s.settings = ReadSettings(s);
     for (size_t i = 0; i < s.nodes.size(); ++i) {
         NWSNode &node = s.nodes[i];
-        if ((node.isEvent || node.isSubEvent) && !node.disabled) {
+        if (node.isEvent || node.isSubEvent) {
             node.event = static_cast<long>(s.events.size());
             s.events.push_back(ReadEvent(s, static_cast<long>(i)));
         }
     }
     FA_errno = 0;
     return s;
+}
+
+bool om_NWSRereadScript(NWSScript &script) {
+    if (!script.stale) return false;
+    NWSScript again = om_NWSReadScript(script.doc, script.elem, script.name);
+    again.settings = std::move(script.settings);
+    again.reads = script.reads + 1;
+    script = std::move(again);
+    return true;
+}
+
+long om_NWSNodeIndex(const NWSScript &script, F_ObjHandleT elem) {
+    if (!elem) return -1;
+    for (size_t i = 0; i < script.nodes.size(); ++i)
+        if (script.nodes[i].elem == elem) return static_cast<long>(i);
+    return -1;
+}
+
+const NWSGroup *om_NWSFindGroup(const NWSScript &script, F_ObjHandleT group) {
+    long node = om_NWSNodeIndex(script, group);
+    if (node < 0) return nullptr;
+    long parent = script.nodes[static_cast<size_t>(node)].parent;
+    long event = parent >= 0 ? script.nodes[static_cast<size_t>(parent)].event : -1;
+    if (event < 0) return nullptr;
+    for (const NWSGroup &g : script.events[static_cast<size_t>(event)].children)
+        if (g.elem == group) return &g;
+    return nullptr;
 }

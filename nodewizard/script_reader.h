@@ -1,9 +1,11 @@
 // A Node Wizard Script read into records: the script's element tree as the interpreter walks it,
 // its events with their expressions, match options and sort options, their action groups, the
 // actions and operations of each group and the values they take, each with its element for the
-// error report's links. A run reads its script once, after validation has renamed legacy groups,
-// and runs from the records: nothing of the script is read from the scripts document again while
-// it runs (the content a paste action copies to the clipboard is copied from the document).
+// error report's links. A run reads its script after validation has renamed legacy groups and
+// runs from the records, which stand for the scripts document as it is: while a run goes on only
+// the run's own actions can change that document, so when an action works on it (the scripts
+// document as the target, or its hidden copy made the target), the records are read again before
+// anything more of the script is used, and the run goes on from the elements it had reached.
 #pragma once
 
 #include <string>
@@ -53,7 +55,8 @@ enum class NWSGroupKind { None, Element, Attribute, Other, String, Numeric };
 struct NWSGroup {
     F_ObjHandleT elem = 0;
     NWSGroupKind kind = NWSGroupKind::None;
-    bool disabled = false;  // Disable "Yes", ignoring case: the group does not run
+    bool disabled = false;  // Disable "Yes", ignoring case: the group does not run (its actions are
+                            // read all the same: a group disabled while it runs goes on)
     std::vector<NWSElemAction> elemActions;
     std::vector<NWSAttrAction> attrActions;
     std::vector<NWSOtherAction> otherActions;
@@ -68,7 +71,8 @@ struct NWSSortOptions {
     std::string xpath;  // the first Primary_sort_xpath
 };
 
-// A NWScriptEvent or SubEvent that is not disabled.
+// A NWScriptEvent or SubEvent (a disabled one too: its match's groups go on when an action
+// disables it).
 struct NWSEvent {
     F_ObjHandleT elem = 0;
     bool subEvent = false;
@@ -90,7 +94,7 @@ struct NWSNode {
     std::string tag;
     bool disabled = false;         // Disable "Yes", ignoring case (runs)
     bool disabledExactly = false;  // Disable exactly "Yes" (validation)
-    long event = -1;               // its record in NWSScript::events, for events not disabled
+    long event = -1;               // its record in NWSScript::events, for events and sub-events
     // The first paragraph of the elements whose text a run or a check reads: XPathExpression,
     // Primary_sort_xpath and XPath_search (MAX_XPATH_LENGTH characters), Call_NW_script (254).
     std::string text;
@@ -122,6 +126,10 @@ struct NWSScript {
     NWSSettings settings;
     std::vector<NWSNode> nodes;  // the script's subtree in document order, the script element left out
     std::vector<NWSEvent> events;
+    // The records no longer stand for the document (an action of the run worked on it): read
+    // again (om_NWSRereadScript) before more of them is used.
+    bool stale = false;
+    unsigned long reads = 0;  // how often the records were read again during the run
 };
 
 // Reads the script (0 gives a script of no elements).
@@ -135,5 +143,25 @@ long om_NWSFindNodeChild(const NWSScript &script, long node, const char *tag);
 // The eventNumber-th NWScriptEvent child of the script (1-based, inactive ones counted); -1 when
 // none.
 long om_NWSFindEventNode(const NWSScript &script, IntT eventNumber);
+// Reads the script again from its document when the records are stale (the run's settings are
+// kept as they were read at its start); true when it was read again.
+bool om_NWSRereadScript(NWSScript &script);
+// Marks the records stale when an action worked on the document doc.
+inline void om_NWSNoteActionOn(NWSScript &script, F_ObjHandleT doc) {
+    if (doc && doc == script.doc) script.stale = true;
+}
+// The node of the element in the records; -1 when the element is not in the script's subtree.
+long om_NWSNodeIndex(const NWSScript &script, F_ObjHandleT elem);
+// The action group of the element as now read (in the event that holds it); nullptr when gone.
+const NWSGroup *om_NWSFindGroup(const NWSScript &script, F_ObjHandleT group);
+// The place of the action (or operation) of the element in a group's list; kNWSGone when it is
+// not there any more.
+inline constexpr size_t kNWSGone = static_cast<size_t>(-1);
+template <typename Action>
+size_t om_NWSPlaceOf(const std::vector<Action> &actions, F_ObjHandleT elem) {
+    for (size_t i = 0; i < actions.size(); ++i)
+        if (actions[i].elem == elem) return i;
+    return kNWSGone;
+}
 // Records that elements of the script were renamed to the tag (validation's legacy group names).
 void om_NWSRenameNodes(NWSScript &script, const std::vector<F_ObjHandleT> &elems, const std::string &tag);

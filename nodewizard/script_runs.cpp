@@ -285,7 +285,7 @@ IntT om_NWSValidateScript(const std::string &scriptName, F_ObjHandleT scriptsDoc
 
 // ---- runs ------------------------------------------------------------------------------------
 
-IntT om_NWSRunScriptOnBook(F_ObjHandleT book, const NWSScript &script, IntT eventNumber, IntT interactive) {
+IntT om_NWSRunScriptOnBook(F_ObjHandleT book, NWSScript &script, IntT eventNumber, IntT interactive) {
     StatusCode = 0;
     CancelFlag = 0;
     std::vector<F_ObjHandleT> components;

@@ -19,7 +19,7 @@ IntT om_NWSRunFoundScript(F_ObjHandleT script, const std::string &scriptName, F_
                           IntT eventNumber, F_ObjHandleT target, IntT interactive);
 // Runs the script on each open (or, when the script may open files, opened) document component
 // of the book in book order; 1, or 0 when stopped before starting.
-IntT om_NWSRunScriptOnBook(F_ObjHandleT book, const NWSScript &script, IntT eventNumber, IntT interactive);
+IntT om_NWSRunScriptOnBook(F_ObjHandleT book, NWSScript &script, IntT eventNumber, IntT interactive);
 // Sets the run options from the script's GeneralSettings and its preset parameters; 0 without
 // document.
 IntT om_NWSReadSettings(const NWSScript &script);

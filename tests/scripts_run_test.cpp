@@ -375,8 +375,10 @@ TEST_F(ClipboardScripts, ScriptOnlyValueActionsReadTheirElement) {
     EXPECT_EQ(NodeWizardQuery.attrFailures, 0u);
 }
 
-TEST_F(ClipboardScripts, EmptyMiscDataIsReportedNotCounted) {
+// An empty Get_misc_data is an action that ran: its code is reported at once, never counted as a
+// failure.
+TEST_F(ClipboardScripts, EmptyMiscDataCountsAsSucceeded) {
     EXPECT_EQ(om_NWSRunScript("Empty misc", scripts, -1, target, 0), 1);
-    EXPECT_EQ(NodeWizardRun.otherSuccesses, 0u);
+    EXPECT_EQ(NodeWizardRun.otherSuccesses, 1u);
     EXPECT_EQ(NodeWizardQuery.otherFailures, 0u);
 }

@@ -337,12 +337,29 @@ IntT errorExit(const std::string &copy, size_t column, IntT code, int report) {
 
 }  // namespace
 
+namespace {
+// The last text found compiled, with its sequence and the table it was found in: a caller that
+// compiles one text over and over (a script event prepared for each of its matches) finds it
+// again without hashing it. The table's records keep their texts until the table is emptied.
+struct LastHit {
+    std::string text;
+    IntT sequence = 0;
+    unsigned long emptied = 0;
+};
+LastHit lastHit;
+}  // namespace
+
 // Index of the SEQUENCE whose source text is exactly text; 0 when none.
 IntT om_XPathFindCompiled(std::string_view text) {
     if (text.empty() || !XPathNodeTable.allocated) return 0;
+    if (lastHit.sequence && lastHit.emptied == XPathNodeTableEmptied && lastHit.text == text) return lastHit.sequence;
     auto it = XPathNodeTable.cache.find(std::string(text));
     if (it == XPathNodeTable.cache.end()) return 0;
-    return om_XPathIsCompiledSequence(it->second) && om_XPathRec(it->second).sourceText == text ? it->second : 0;
+    if (!om_XPathIsCompiledSequence(it->second) || om_XPathRec(it->second).sourceText != text) return 0;
+    lastHit.text.assign(text);
+    lastHit.sequence = it->second;
+    lastHit.emptied = XPathNodeTableEmptied;
+    return it->second;
 }
 
 // The text between the "[" at the start of text and its matching "]". Brackets are counted on
