@@ -3,6 +3,7 @@
 
 #include "lib/host/documents.h"
 #include "lib/run_state.h"
+#include "nodewizard/scripts_doc.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ struct BatchMemo {
     std::string defName;
     F_ObjHandleT openDoc = 0;
     IntT openKind = 0;
+    bool scriptsDocFetched = false;  // the batch asked for it (scriptsDoc 0: there is none)
+    F_ObjHandleT scriptsDoc = 0;
 };
 BatchMemo batch;
 
@@ -55,4 +58,14 @@ IntT om_NWOpenDocOrBookKind(F_ObjHandleT id) {
         batch.openKind = kind;
     }
     return kind;
+}
+
+F_ObjHandleT om_NWScriptsDocForActions() {
+    if (batch.open && batch.scriptsDocFetched) return batch.scriptsDoc;
+    F_ObjHandleT doc = om_NWSOpenScriptsDocument(kNWSDocEither, 1, 0);
+    if (batch.open) {
+        batch.scriptsDocFetched = true;
+        batch.scriptsDoc = doc;
+    }
+    return doc;
 }

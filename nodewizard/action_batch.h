@@ -26,3 +26,7 @@ struct NWActionBatch {
 F_ObjHandleT om_NWDefinition(F_ObjHandleT doc, const std::string &name);
 // FO_Doc or FO_Book when id is an open document or book, else 0 (see om_DocKindIfOpen).
 IntT om_NWOpenDocOrBookKind(F_ObjHandleT id);
+// The scripts document an action without one fetches (om_NWSOpenScriptsDocument, either kind,
+// opened when needed, no message). A batch fetches it once: no element or attribute action closes
+// a document or changes which scripts document is current.
+F_ObjHandleT om_NWScriptsDocForActions();

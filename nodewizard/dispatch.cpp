@@ -299,10 +299,9 @@ NWActionError om_NWPerformAttrAction(F_ObjHandleT doc, F_ObjHandleT node, IntT a
         return 0;
     if (attrIndex < -1) attrIndex = LastMatchedAttribute();
 
-    // Only the clipboard actions go through the scripts document's scratch pad: the others neither
-    // open it nor look for it.
-    if (!scriptsDoc && AttrActionCode >= NWAttr::CopyFirstValue && AttrActionCode <= NWAttr::PasteAtMatchedEnd)
-        scriptsDoc = om_NWSOpenScriptsDocument(kNWSDocEither, 1, 0);
+    // Without a scripts document the action fetches one (opened when needed, its hidden copy made
+    // when the user does not have it open): the clipboard actions pass through its scratch pad.
+    if (!scriptsDoc) scriptsDoc = om_NWScriptsDocForActions();
     NWActionError result = IsOpenDocOrBook(doc) ? RunAttrAction(doc, node, attrIndex, scriptsDoc, script)
                                                          : NWResult::NoTarget;
 

@@ -28,6 +28,9 @@ const char *TriggerTag(IntT trigger) {
     }
 }
 
+// Most scripts an event looks at (a bound, never reached by real scripts documents).
+constexpr long kMaxScripts = 10000;
+
 // Separates a launch entry's script name from its shortcut.
 const char *const kShortcutSeparator = "~~~~";
 
@@ -57,20 +60,27 @@ IntT om_NWSRunEventScripts(F_ObjHandleT doc, IntT trigger) {
     F_ObjHandleT script = root && om_StrEqualCI(om_ElementTag(scriptsDoc, root, 0).c_str(), "NodeWizardScript")
                               ? root
                               : om_NWSFindBelow(scriptsDoc, root, "NodeWizardScript");
-    // The names of the due scripts first: a run may change the scripts document's selection.
-    std::vector<std::string> due;
-    for (; script; script = F_ApiGetId(scriptsDoc, script, FP_NextSiblingElement)) {
-        if (!om_StrEqualCI(om_ElementTag(scriptsDoc, script, 0).c_str(), "NodeWizardScript")) continue;
-        F_ObjHandleT triggerElem = om_NWSFindBelow(scriptsDoc, script, tag);
-        if (!triggerElem) continue;
-        bool run = om_NWSFindBelow(scriptsDoc, triggerElem, "Yes") != 0;
-        if (!run) {
-            F_ObjHandleT condition = om_NWSFindBelow(scriptsDoc, triggerElem, "IfXPathMatch");
-            run = condition && ExpressionMatches(scriptsDoc, condition, doc);
+    // Each script's trigger is looked at just before it would run, after the scripts before it
+    // ran: a script can take away what a later one's IfXPathMatch looks for.
+    for (long steps = 0; script && steps < kMaxScripts; ++steps) {
+        const F_ObjHandleT next = F_ApiGetId(scriptsDoc, script, FP_NextSiblingElement);
+        if (om_StrEqualCI(om_ElementTag(scriptsDoc, script, 0).c_str(), "NodeWizardScript")) {
+            F_ObjHandleT triggerElem = om_NWSFindBelow(scriptsDoc, script, tag);
+            bool run = triggerElem && om_NWSFindBelow(scriptsDoc, triggerElem, "Yes") != 0;
+            if (triggerElem && !run) {
+                F_ObjHandleT condition = om_NWSFindBelow(scriptsDoc, triggerElem, "IfXPathMatch");
+                run = condition && ExpressionMatches(scriptsDoc, condition, doc);
+            }
+            if (run) {
+                std::string name = om_NWSFirstPgf(scriptsDoc, F_ApiGetId(scriptsDoc, script, FP_FirstChildElement), 255);
+                om_NWSRunScript(name, scriptsDoc, -1, doc, 0);
+            }
         }
-        if (run) due.push_back(om_NWSFirstPgf(scriptsDoc, F_ApiGetId(scriptsDoc, script, FP_FirstChildElement), 255));
+        // On along the siblings as the document now holds them; a script that is gone is followed
+        // by the sibling it had.
+        script = om_ElementHasContent(scriptsDoc, script) ? F_ApiGetId(scriptsDoc, script, FP_NextSiblingElement) : next;
     }
-    for (const std::string &name : due) om_NWSRunScript(name, scriptsDoc, -1, doc, 0);
+    FA_errno = 0;
     return 1;
 }
 

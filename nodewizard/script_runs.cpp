@@ -57,8 +57,10 @@ void EachChildOf(const NWSScript &script, const NWSNode &node, Visit visit) {
         visit(script.nodes[static_cast<size_t>(c)]);
 }
 
-void ReportRunError(IntT code, IntT report) {
-    if (report == 1) om_NWReportActionError(0, 0, "", code, NWReportKind::Attribute);
+// Reports a check's error that has no element of its own; its entry links to the scripts
+// document the check read (when there is one), so that following the link opens it.
+void ReportRunError(IntT code, IntT report, F_ObjHandleT scriptsDoc) {
+    if (report == 1) om_NWReportActionError(scriptsDoc, 0, "", code, NWReportKind::Attribute);
 }
 
 // A document's selection, kept as its element range: the host keeps one selection seen both
@@ -165,14 +167,14 @@ IntT ValidateScript(NWSScript &script, IntT eventNumber, IntT report, IntT sayOk
     for (const std::string &name : om_NWSListScriptNames(scriptsDoc, 0, 0, -1))
         if (name == scriptName) ++activeNamed;
     if (activeNamed > 1) {
-        ReportRunError(NWResult::DuplicateName, report);
+        ReportRunError(NWResult::DuplicateName, report, scriptsDoc);
         return 0;
     }
     long scope = -1;
     if (eventNumber >= 1) {
         scope = om_NWSFindEventNode(script, eventNumber);
         if (scope < 0) {
-            ReportRunError(NWResult::NoEvent, report);
+            ReportRunError(NWResult::NoEvent, report, scriptsDoc);
             return 0;
         }
     }
@@ -271,12 +273,12 @@ IntT om_NWSValidateScript(const std::string &scriptName, F_ObjHandleT scriptsDoc
                           IntT sayOk) {
     if (!scriptsDoc) scriptsDoc = om_NWSOpenScriptsDocument(3, 1, 1);
     if (!scriptsDoc) {
-        ReportRunError(NWResult::NoScriptsDoc, report);
+        ReportRunError(NWResult::NoScriptsDoc, report, 0);
         return 0;
     }
     F_ObjHandleT script = om_NWSFindScript(scriptsDoc, scriptName, 0, 1);
     if (!script) {
-        ReportRunError(NWResult::NoScript, report);
+        ReportRunError(NWResult::NoScript, report, scriptsDoc);
         return 0;
     }
     NWSScript record = om_NWSReadScript(scriptsDoc, script, scriptName);

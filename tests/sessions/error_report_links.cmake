@@ -1,6 +1,8 @@
 # Error report links that lead somewhere: an action that fails on a flow (which has no unique id)
 # links to its document, which the link brings forward; a link of the script check leads into
-# the scripts document the check opened invisibly, which comes into view with the element selected.
+# the scripts document the check opened invisibly, which comes into view with the element selected;
+# the check's entry for two active scripts of one name, which has no element, opens the scripts
+# document it read.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(WRITE ${WORK_DIR}/b.xml "<doc><sec><p>1</p></sec></doc>\n")
@@ -37,3 +39,26 @@ string(SUBSTRING "${out}" ${at} -1 after)
 string(REGEX MATCH "document \"tests.xml\"[^\n]*" line "${after}")
 qv_expect("${line}" " active")
 qv_expect_not("${line}" "hidden")
+
+file(WRITE ${WORK_DIR}/twice.xml [=[<NodeWizardScripts Version1="">
+<NodeWizardScript><NWScriptName>Twice</NWScriptName><NWScriptSettings><GeneralSettings><ScriptIsActive><Yes/></ScriptIsActive>
+  </GeneralSettings></NWScriptSettings><NWScriptEvent><XPathExpression>//p</XPathExpression></NWScriptEvent></NodeWizardScript>
+<NodeWizardScript><NWScriptName>Twice</NWScriptName><NWScriptSettings><GeneralSettings><ScriptIsActive><Yes/></ScriptIsActive>
+  </GeneralSettings></NWScriptSettings><NWScriptEvent><XPathExpression>//p</XPathExpression></NWScriptEvent></NodeWizardScript>
+</NodeWizardScripts>
+]=])
+qv_settle(${WORK_DIR}/twice "PROMPT_NW_SCRIPT_GENERAL_MSGS=Never\n")
+qv_run_session(twice ${WORK_DIR}/twice "open b.xml
+call-client Quorvane SetAppParm---EC_NWScriptsDoc---${WORK_DIR}/twice.xml
+call-client Quorvane RunNodeWizardScript---Twice---0---b.xml---1
+expect-transcript The script was not run to its end.
+activate \"Quorvane Error Report\"
+follow-link 1
+expect-transcript link: opened twice.xml
+note after the link
+print documents
+")
+string(FIND "${out}" "note: after the link" at)
+string(SUBSTRING "${out}" ${at} -1 after)
+string(REGEX MATCH "document \"twice.xml\"[^\n]*" line "${after}")
+qv_expect("${line}" " active")

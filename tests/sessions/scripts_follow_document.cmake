@@ -121,3 +121,45 @@ qv_expect("${element}" "Attribute actions: 1 succeeded, 2 failed.")
 qv_expect("${element_tree}" "item kind=\"a\" copy=\"a\"\n    \"1\"\n  item kind=\"b\" copy=\"\"\n    \"2\"\n  item kind=\"c\" copy=\"\"")
 # An empty Get_misc_data: one other action that succeeded, none failed.
 qv_expect("${empty}" "Other actions: 1 succeeded, 0 failed.")
+
+# Scripts after an open: each script's trigger is looked at just before it would run, so the
+# first script's deletion of //secret keeps the second (IfXPathMatch //secret) from running.
+# An attribute action from the Node Wizard fetches the scripts document (its hidden copy, closed
+# before the action: setting the scripts document opens it).
+file(WRITE ${WORK_DIR}/triggers.xml "<NodeWizardScripts Version1=\"\">
+<NodeWizardScript><NWScriptName>Hide secret</NWScriptName><NWScriptSettings><GeneralSettings><ScriptIsActive><Yes/></ScriptIsActive></GeneralSettings><OnDocumentOpen><Yes/></OnDocumentOpen></NWScriptSettings>
+  <NWScriptEvent><XPathExpression>//secret</XPathExpression><ElementActions><Delete_element/></ElementActions></NWScriptEvent></NodeWizardScript>
+<NodeWizardScript><NWScriptName>If secret</NWScriptName><NWScriptSettings><GeneralSettings><ScriptIsActive><Yes/></ScriptIsActive></GeneralSettings><OnDocumentOpen><IfXPathMatch>//secret</IfXPathMatch></OnDocumentOpen></NWScriptSettings>
+  <NWScriptEvent><XPathExpression>//p</XPathExpression><ElementActions><Retag_as><Static_value>x</Static_value></Retag_as></ElementActions></NWScriptEvent></NodeWizardScript>
+</NodeWizardScripts>
+")
+file(WRITE ${WORK_DIR}/secret.xml "<doc><p>one</p><secret>s</secret><x/></doc>\n")
+file(WRITE ${WORK_DIR}/attrs.xml "<doc><p class=\"a\">one</p></doc>\n")
+qv_settle(${WORK_DIR}/autorun "NW_ALLOW_SCRIPT_AUTORUNNING=Yes\nPROMPT_NW_SCRIPT_GENERAL_MSGS=Never\n")
+qv_run_session(triggers ${WORK_DIR}/autorun "call-client Quorvane SetAppParm---EC_NWScriptsDoc---${win_work}\\triggers.xml
+open secret.xml
+note =opened
+print tree secret.xml
+")
+qv_section(opened "note: =opened" "unsaved changes")
+qv_expect("${opened}" "doc\n  p\n    \"one\"\n  x\n")
+qv_settle(${WORK_DIR}/plainrun "NW_ALLOW_SCRIPT_AUTORUNNING=No\nPROMPT_NW_SCRIPT_GENERAL_MSGS=Never\n")
+qv_run_session(fetch ${WORK_DIR}/plainrun "call-client Quorvane SetAppParm---EC_NWScriptsDoc---${win_work}\\triggers.xml
+open attrs.xml
+close triggers.xml
+note =before
+print documents
+command Quorvane_Cmd_Node_Wizard
+dialog qv_DialogNodeWizard \"type 2 //p/@class\"
+dialog qv_DialogNodeWizard \"choose 31 \\\"Delete all values\\\"\"
+answer alert yes
+dialog qv_DialogNodeWizard \"press 53\"
+expect-transcript Attribute actions: 1 succeeded, 0 failed.
+note =fetched
+print documents
+")
+qv_section(before "note: =before" "note: =fetched")
+qv_expect_not("${before}" "triggers.xml")
+string(FIND "${out}" "note: =fetched" at)
+string(SUBSTRING "${out}" ${at} -1 fetched)
+qv_expect("${fetched}" "triggers.xml\" hidden")
