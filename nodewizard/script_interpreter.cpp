@@ -451,8 +451,11 @@ bool om_NWSRunElemActions(NWSScript &script, const NWSGroup &group, F_ObjHandleT
     const F_ObjHandleT groupElem = group.elem;
     const bool onScripts = targetDoc == scriptsDoc;  // the actions edit the scripts document
     bool found = true;  // the matched node was found with content, and nothing was done since
-    for (size_t i = 0; i < records->elemActions.size(); ++i) {
-        const NWSElemAction &action = records->elemActions[i];
+    // Walked by pointer (the records' sizes are not worked out again at every action); after the
+    // records were read again, on from the action's place in the new ones.
+    const NWSElemAction *next = records->elemActions.data(), *end = next + records->elemActions.size();
+    while (next != end) {
+        const NWSElemAction &action = *next++;
         IntT code = om_NWSReadElemAction(scriptsDoc, action, targetDoc, matched, held);
         found = found && action.readsNoDocument;
         const bool keeps = action.keepsMatchedNode;
@@ -468,7 +471,12 @@ bool om_NWSRunElemActions(NWSScript &script, const NWSGroup &group, F_ObjHandleT
             }
             if (onScripts) {
                 script.stale = true;
-                records = AfterEdit(script, groupElem, action.elem, &NWSGroup::elemActions, &i);
+                size_t place = 0;
+                records = AfterEdit(script, groupElem, action.elem, &NWSGroup::elemActions, &place);
+                if (records) {
+                    next = records->elemActions.data() + place + 1;
+                    end = records->elemActions.data() + records->elemActions.size();
+                }
             }
         }
         if (Cancelled() || !records) return false;
@@ -532,20 +540,23 @@ IntT RunActionGroups(NWSScript &script, const NWSEvent *event, F_ObjHandleT targ
     NodeWizardOptions.reportElemErrors = reportElem;
     NodeWizardOptions.reportAttrErrors = reportAttr;
     const F_ObjHandleT eventElem = event->elem;
-    for (size_t i = 0; event && i < event->children.size(); ++i) {
-        const NWSGroup &group = event->children[i];
+    const NWSGroup *next = event->children.data(), *end = next + event->children.size();
+    while (next != end) {
+        const NWSGroup &group = *next++;
         // A child that is no group, or a disabled group, runs nothing: Esc is polled after it.
         if (group.disabled || group.kind == NWSGroupKind::None) {
             if (Cancelled()) break;
             continue;
         }
+        // What the group is, kept: an action on the scripts document has the records read again.
         const F_ObjHandleT groupElem = group.elem;
+        const NWSGroupKind kind = group.kind;
         const unsigned long reads = script.reads;
         bool stillThere = false;  // the group's own last look found the matched node
-        if (group.kind == NWSGroupKind::Element) {
+        if (kind == NWSGroupKind::Element) {
             stillThere = om_NWSRunElemActions(script, group, targetDoc, matched, held);
         } else {
-            switch (group.kind) {
+            switch (kind) {
             case NWSGroupKind::Attribute:
                 stillThere = om_NWSRunAttrActions(script, group, targetDoc, matched, attrIndex, reportAttr);
                 break;
@@ -569,14 +580,19 @@ IntT RunActionGroups(NWSScript &script, const NWSEvent *event, F_ObjHandleT targ
             }
             // Other actions may close documents and change definitions: the element and attribute
             // actions after them ask the host afresh.
-            if (group.kind != NWSGroupKind::Attribute) om_NWForgetActionBatch();
+            if (kind != NWSGroupKind::Attribute) om_NWForgetActionBatch();
         }
         // Read again after an action on the scripts document: the groups go on after this one as
         // the document now holds the event.
         if (script.reads != reads) {
             event = EventRecord(script, eventElem);
-            i = event ? om_NWSPlaceOf(event->children, groupElem) : kNWSGone;
-            if (i == kNWSGone) event = nullptr;
+            size_t place = event ? om_NWSPlaceOf(event->children, groupElem) : kNWSGone;
+            if (place == kNWSGone) {
+                next = end = nullptr;  // the event or the group is gone: no group follows
+            } else {
+                next = event->children.data() + place + 1;
+                end = event->children.data() + event->children.size();
+            }
         }
         if (Cancelled()) break;
         // A group that ran may have taken the matched element away.
@@ -734,16 +750,8 @@ F_ObjHandleT om_NWSRunScriptEvents(F_ObjHandleT target, NWSScript &script, IntT 
                         }
                         prepared = PreparedNow(event);
                     }
-                    // One record per event: while the registry keeps it where it was, it is there.
-                    if (static_cast<size_t>(index) >= ScriptEventRegistry.size() ||
-                        ScriptEventRegistry[static_cast<size_t>(index)].event != curElem)
-                        index = om_NWSFindEventMatches(curElem);
-                    if (index < 0) {
-                        al_ok(kCriticalTwo);
-                        CancelFlag = 1;
-                        return target;
-                    }
-                    record = &ScriptEventRegistry[static_cast<size_t>(index)];
+                    // The event's record is where it was: only a run started in between changes
+                    // the registry, and then the walk has taken over.
                     if (!record->empty()) ++record->head;
                     if (record->empty()) break;
                 }
