@@ -3,7 +3,6 @@
 
 #include "lib/host/documents.h"
 #include "lib/run_state.h"
-#include "nodewizard/scripts_doc.h"
 
 namespace {
 
@@ -13,9 +12,9 @@ struct BatchMemo {
     std::string defName;
     F_ObjHandleT openDoc = 0;
     IntT openKind = 0;
-    bool scriptsDocFetched = false;  // the batch asked for it (scriptsDoc 0: there is none)
-    F_ObjHandleT scriptsDoc = 0;
 };
+// Counts the batches begun and forgotten: what a batch remembers elsewhere is keyed by it.
+unsigned long batchNumber = 0;
 BatchMemo batch;
 
 // The last definition and open document a batch of actions found; reset at each batch's start.
@@ -26,6 +25,7 @@ BatchMemo batch;
 }  // namespace
 
 void om_NWBeginActionBatch() {
+    ++batchNumber;
     batch = BatchMemo{};
     batch.open = true;
 }
@@ -33,6 +33,7 @@ void om_NWBeginActionBatch() {
 void om_NWEndActionBatch() { batch = BatchMemo{}; }
 
 void om_NWForgetActionBatch() {
+    ++batchNumber;
     const bool open = batch.open;
     batch = BatchMemo{};
     batch.open = open;
@@ -60,12 +61,4 @@ IntT om_NWOpenDocOrBookKind(F_ObjHandleT id) {
     return kind;
 }
 
-F_ObjHandleT om_NWScriptsDocForActions() {
-    if (batch.open && batch.scriptsDocFetched) return batch.scriptsDoc;
-    F_ObjHandleT doc = om_NWSOpenScriptsDocument(kNWSDocEither, 1, 0);
-    if (batch.open) {
-        batch.scriptsDocFetched = true;
-        batch.scriptsDoc = doc;
-    }
-    return doc;
-}
+unsigned long om_NWActionBatchNumber() { return batch.open ? batchNumber : 0; }

@@ -26,7 +26,6 @@ struct NWActionBatch {
 F_ObjHandleT om_NWDefinition(F_ObjHandleT doc, const std::string &name);
 // FO_Doc or FO_Book when id is an open document or book, else 0 (see om_DocKindIfOpen).
 IntT om_NWOpenDocOrBookKind(F_ObjHandleT id);
-// The scripts document an action without one fetches (om_NWSOpenScriptsDocument, either kind,
-// opened when needed, no message). A batch fetches it once: no element or attribute action closes
-// a document or changes which scripts document is current.
-F_ObjHandleT om_NWScriptsDocForActions();
+// The open batch's number (one no other batch has had, renewed when the batch is forgotten); 0
+// outside a batch.
+unsigned long om_NWActionBatchNumber();

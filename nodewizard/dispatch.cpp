@@ -268,6 +268,19 @@ NWActionError PerformElemAction(F_ObjHandleT doc, F_ObjHandleT node, const NWScr
     return result;
 }
 
+// The scripts document an action without one fetches (either kind, opened when needed, no
+// message). A batch of actions fetches it once: no element or attribute action closes a document
+// or changes which scripts document is current.
+F_ObjHandleT ScriptsDocForActions() {
+    static unsigned long fetchedIn = 0;  // the batch that fetched it
+    static F_ObjHandleT fetched = 0;
+    const unsigned long batchNumber = om_NWActionBatchNumber();
+    if (batchNumber && batchNumber == fetchedIn) return fetched;
+    fetched = om_NWSOpenScriptsDocument(kNWSDocEither, 1, 0);
+    fetchedIn = batchNumber;
+    return fetched;
+}
+
 }  // namespace
 
 NWActionError om_NWPerformElemAction(F_ObjHandleT doc, F_ObjHandleT node, F_ObjHandleT,
@@ -301,7 +314,7 @@ NWActionError om_NWPerformAttrAction(F_ObjHandleT doc, F_ObjHandleT node, IntT a
 
     // Without a scripts document the action fetches one (opened when needed, its hidden copy made
     // when the user does not have it open): the clipboard actions pass through its scratch pad.
-    if (!scriptsDoc) scriptsDoc = om_NWScriptsDocForActions();
+    if (!scriptsDoc) scriptsDoc = ScriptsDocForActions();
     NWActionError result = IsOpenDocOrBook(doc) ? RunAttrAction(doc, node, attrIndex, scriptsDoc, script)
                                                          : NWResult::NoTarget;
 

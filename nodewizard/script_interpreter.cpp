@@ -562,7 +562,17 @@ IntT RunActionGroups(NWSScript &script, const NWSEvent *event, F_ObjHandleT targ
                 break;
             case NWSGroupKind::Other: {
                 F_ObjHandleT switched = 0;
-                om_NWSRunOtherActions(script, &group, targetDoc, matched, reportOther, &switched);
+                auto after = [&script, groupElem](F_ObjHandleT actedOn, F_ObjHandleT action,
+                                                  const std::vector<NWSOtherAction> **actions, size_t *place) {
+                    om_NWSNoteActionOn(script, actedOn);
+                    if (!om_NWSRereadScript(script)) return false;
+                    const NWSGroup *again = om_NWSFindGroup(script, groupElem);
+                    *place = again ? om_NWSPlaceOf(again->otherActions, action) : kNWSGone;
+                    *actions = *place == kNWSGone ? nullptr : &again->otherActions;
+                    return true;
+                };
+                om_NWSRunOtherActions(script.doc, groupElem, group.otherActions, targetDoc, matched, reportOther,
+                                      &switched, after);
                 if (switched) {
                     *newTarget = switched;
                     targetDoc = switched;

@@ -29,7 +29,6 @@
 #include "lib/translation/msgformat.h"
 #include "nodewizard/clipboard.h"
 #include "nodewizard/error_report.h"
-#include "nodewizard/script_reader.h"
 #include "nodewizard/script_values.h"
 #include "nodewizard/scripts_doc.h"
 #include "xpath/xpath.h"
@@ -687,16 +686,16 @@ void PerformOtherAction(ActionContext &a, F_ObjHandleT &target) {
 
 }  // namespace
 
-IntT om_NWSRunOtherActions(NWSScript &script, const NWSGroup *records, F_ObjHandleT targetDoc, F_ObjHandleT matched,
-                           IntT reportOther, F_ObjHandleT *newTarget) {
+IntT om_NWSRunOtherActions(F_ObjHandleT scriptsDoc, F_ObjHandleT group, const std::vector<NWSOtherAction> &actions,
+                           F_ObjHandleT targetDoc, F_ObjHandleT matched, IntT reportOther, F_ObjHandleT *newTarget,
+                           NWSAfterOtherAction after) {
     *newTarget = 0;
-    F_ObjHandleT scriptsDoc = script.doc;
-    const F_ObjHandleT group = records ? records->elem : 0;
     if (!scriptsDoc || !group || !targetDoc || !matched || !om_ElementHasContent(targetDoc, matched)) return 0;
+    const std::vector<NWSOtherAction> *records = &actions;
     std::vector<IntT> errors;
     F_ObjHandleT target = targetDoc;
-    for (size_t i = 0; records && i < records->otherActions.size(); ++i) {
-        const NWSOtherAction &r = records->otherActions[i];
+    for (size_t i = 0; records && i < records->size(); ++i) {
+        const NWSOtherAction &r = (*records)[i];
         const F_ObjHandleT b = r.elem;
         if (target && !om_DocIsOpen(target) && !om_BookIsOpen(target)) target = 0;
         ActionContext a;
@@ -714,13 +713,8 @@ IntT om_NWSRunOtherActions(NWSScript &script, const NWSGroup *records, F_ObjHand
         if (FA_errno != 0) errors.push_back(NWResult::HostFailed);
         ++NodeWizardRun.otherSuccesses;
         // An action on the scripts document: what follows is read as the document now holds it.
-        om_NWSNoteActionOn(script, actedOn);
-        om_NWSNoteActionOn(script, target);
-        if (om_NWSRereadScript(script)) {
-            records = om_NWSFindGroup(script, group);
-            i = records ? om_NWSPlaceOf(records->otherActions, b) : 0;
-            if (!records || i == kNWSGone) records = nullptr;
-        }
+        size_t place = 0;
+        if (after(actedOn, b, &records, &place)) i = place;
         om_PollUserCancel();  // a confirmed cancel sets CancelFlag
         if (CancelFlag) break;
         // The match lives in the document it was found in, whatever the target has become.

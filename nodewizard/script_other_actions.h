@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "fdk.h"
+#include "lib/strings/function_ref.h"
 #include "nodewizard/script_values.h"
 
-struct NWSScript;
-struct NWSGroup;
 
 // The other actions, from the action element's tag (ignoring case); None for any other tag.
 enum class NWSOtherCode {
@@ -55,12 +54,20 @@ struct NWSOtherAction {
 
 // Reads the children of an OtherActions group.
 std::vector<NWSOtherAction> om_NWSReadOtherActions(F_ObjHandleT scriptsDoc, F_ObjHandleT group);
-// Runs the actions of the script's group (as read) in order on the match; *newTarget is the
-// document a Set_active_file action switched to, else 0. Nothing when any of the four ids is 0 or
-// the matched element has no content. An action on the scripts document has the script read
-// again: the group goes on after that action as the document now holds it.
-IntT om_NWSRunOtherActions(NWSScript &script, const NWSGroup *group, F_ObjHandleT targetDoc, F_ObjHandleT matched,
-                           IntT reportOther, F_ObjHandleT *newTarget);
+// Told after each action the document it worked on (0: none), answers whether the group's
+// actions were read again (an action on the scripts document); then *actions is the group's list
+// as the document now holds it (nullptr when the group or the action is gone) and *place the
+// action's place in it.
+using NWSAfterOtherAction =
+    qv::FunctionRef<bool(F_ObjHandleT actedOn, F_ObjHandleT action, const std::vector<NWSOtherAction> **actions,
+                         size_t *place)>;
+// Runs the group's actions (as read) in order on the match; *newTarget is the document a
+// Set_active_file action switched to, else 0. Nothing when any of the four ids is 0 or the
+// matched element has no content. After an action that had the group read again, the group goes
+// on after that action as the document now holds it.
+IntT om_NWSRunOtherActions(F_ObjHandleT scriptsDoc, F_ObjHandleT group, const std::vector<NWSOtherAction> &actions,
+                           F_ObjHandleT targetDoc, F_ObjHandleT matched, IntT reportOther, F_ObjHandleT *newTarget,
+                           NWSAfterOtherAction after);
 // Applies the path options (the tags Prefer_relative_path, Prefer_filename_only,
 // Use_back_slashes, Use_forward_slashes; Prefer_absolute_path leaves it) to *path in order.
 void om_NWSApplyPathOptions(const std::vector<std::string> &options, F_ObjHandleT targetDoc, StringT *path);
