@@ -317,8 +317,8 @@ TEST_F(ModelText, TextItemsMarkPropertyChangesAndNameTheirParagraphs) {
     EXPECT_EQ(Pgfs(), pgfs);
 }
 
-std::string ReadListed(F_ObjHandleT doc, F_ObjHandleT obj, IntT flags) {
-    F_TextItemsT items = F_ApiGetText(doc, obj, flags);
+// The items of a text list, one word each, and the list freed.
+std::string Listed(F_TextItemsT items) {
     std::string out;
     for (UIntT i = 0; i < items.len; ++i) {
         const F_TextItemT &t = items.val[i];
@@ -332,19 +332,12 @@ std::string ReadListed(F_ObjHandleT doc, F_ObjHandleT obj, IntT flags) {
     return out;
 }
 
+std::string ReadListed(F_ObjHandleT doc, F_ObjHandleT obj, IntT flags) {
+    return Listed(F_ApiGetText(doc, obj, flags));
+}
+
 std::string ReadRange(F_ObjHandleT doc, const F_TextRangeT &r, IntT flags) {
-    F_TextItemsT items = F_ApiGetTextForRange(doc, &r, flags);
-    std::string out;
-    for (UIntT i = 0; i < items.len; ++i) {
-        const F_TextItemT &t = items.val[i];
-        if (t.dataType == FTI_String)
-            out += "S" + std::to_string(t.offset) + ":" + t.sdata + " ";
-        else
-            out += std::to_string(t.dataType) + "@" + std::to_string(t.offset) + "/" + std::to_string(t.idata) + "/" +
-                   std::to_string(t.ldata) + " ";
-    }
-    F_ApiDeallocateTextItems(&items);
-    return out;
+    return Listed(F_ApiGetTextForRange(doc, &r, flags));
 }
 
 // An object's text read whole holds the items of its text read as a range: a paragraph's from its

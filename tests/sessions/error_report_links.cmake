@@ -13,6 +13,15 @@ file(WRITE ${WORK_DIR}/tests.xml [=[<NodeWizardScripts Version1="">
 </NodeWizardScripts>
 ]=])
 include(${SOURCE_DIR}/tests/support/sessions.cmake)
+
+# After the session's "note after the link", the document list shows `doc` active, in view.
+function(qv_expect_active_after_link doc)
+  string(FIND "${out}" "note: after the link" at)
+  string(SUBSTRING "${out}" ${at} -1 after)
+  string(REGEX MATCH "document \"${doc}\"[^\n]*" line "${after}")
+  qv_expect("${line}" " active")
+  qv_expect_not("${line}" "hidden")
+endfunction()
 qv_settle(${WORK_DIR}/appdata "PROMPT_NW_SCRIPT_GENERAL_MSGS=Never\n")
 qv_run_session(links ${WORK_DIR}/appdata "open b.xml
 command Quorvane_Cmd_Node_Wizard
@@ -34,11 +43,7 @@ expect-transcript link: selected <XPathExpression> in tests.xml
 note after the link
 print documents
 ")
-string(FIND "${out}" "note: after the link" at)
-string(SUBSTRING "${out}" ${at} -1 after)
-string(REGEX MATCH "document \"tests.xml\"[^\n]*" line "${after}")
-qv_expect("${line}" " active")
-qv_expect_not("${line}" "hidden")
+qv_expect_active_after_link(tests.xml)
 
 file(WRITE ${WORK_DIR}/twice.xml [=[<NodeWizardScripts Version1="">
 <NodeWizardScript><NWScriptName>Twice</NWScriptName><NWScriptSettings><GeneralSettings><ScriptIsActive><Yes/></ScriptIsActive>
@@ -58,7 +63,4 @@ expect-transcript link: opened twice.xml
 note after the link
 print documents
 ")
-string(FIND "${out}" "note: after the link" at)
-string(SUBSTRING "${out}" ${at} -1 after)
-string(REGEX MATCH "document \"twice.xml\"[^\n]*" line "${after}")
-qv_expect("${line}" " active")
+qv_expect_active_after_link(twice.xml)
