@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -523,32 +524,155 @@ TEST_F(HostFilesSave, TheMainFileAndItsEntitiesAreSavedTogetherOrNotAtAll) {
     }
 }
 
-// A kill of the saving process while the new content is copied into a file with other hard
-// links leaves the file whole: the copy is finished by a process of its own, and every link sees
-// the new content.
-TEST_F(HostFilesSave, AKillDuringTheCopyIntoAHardLinkedFileLeavesItWhole) {
+// A Save As that is refused, at whatever step, leaves none of the folders it made for the files
+// it would write (the new folder and the folder of an entity's file below it); a folder that was
+// there before stays.
+TEST_F(HostFilesSave, ARefusedSaveAsLeavesNoFolderItMade) {
+    fs::path main = Write("book/main.xml", "<!DOCTYPE doc [<!ENTITY ch SYSTEM \"parts/ch.xml\">]>\n<doc>&ch;</doc>\n");
+    Write("book/parts/ch.xml", "<p>chapter</p>\n");
+    F_ObjHandleT doc = Open(main);
+    ASSERT_NE(doc, 0u) << (TranscriptLines().empty() ? "" : TranscriptLines().back());
+    for (Step step : {Step::Write, Step::Flush, Step::Sync, Step::Rename}) {
+        for (int after : {0, 1}) {  // the entity's file, or the main file
+            SCOPED_TRACE(std::to_string(static_cast<int>(step)) + " after " + std::to_string(after));
+            safesave::FailNextForTest(step, ENOSPC, after);
+            EXPECT_EQ(Save(doc, dir / "new/deeper/main.xml", FV_SaveFmtXml), 0u);
+            EXPECT_FALSE(fs::exists(dir / "new")) << LastSaveFailure();
+        }
+    }
+    // A folder that was there before stays.
+    fs::create_directories(dir / "there");
+    safesave::FailNextForTest(Step::Rename, EIO);
+    EXPECT_EQ(Save(doc, dir / "there/main.xml", FV_SaveFmtXml), 0u);
+    EXPECT_EQ(Listing(dir / "there"), std::vector<std::string>{});
+    ASSERT_EQ(Save(doc, dir / "new/deeper/main.xml", FV_SaveFmtXml), doc);
+    EXPECT_EQ(Read(dir / "new/deeper/parts/ch.xml"), "<p>chapter</p>\n");
+    ASSERT_EQ(F_ApiClose(doc, 1), 0);
+}
+
+// Whatever stops the copy of a save into a file with other hard links, the file ends up holding
+// the new content whole, under every name: a kill of the saving process lets the copy finish; a
+// kill of the copying process, at any point, has the saving process finish it (the save
+// succeeds); a kill of both leaves the journal, which the next open, or the next save, of the
+// file rolls forward. No temporary file or journal stays.
+TEST_F(HostFilesSave, AStoppedCopyIntoAHardLinkedFileEndsWhole) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc>\n";
     for (int i = 0; i < 100000; ++i) xml += "  <p>Paragraph " + std::to_string(i) + "</p>\n";
     xml += "</doc>\n";
+    const long long size = static_cast<long long>(xml.size()), half = size / 2, synced = LLONG_MAX;
+    const std::string other = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc>\n  <p>saved next</p>\n</doc>\n";
+    enum class Then { Nothing, Open, Save };
+    struct Case {
+        long long after;
+        bool saver, copier;
+        Then then;
+    } cases[] = {
+        {half, true, false, Then::Nothing}, {synced, true, false, Then::Nothing},
+        {0, false, true, Then::Nothing},    {half, false, true, Then::Nothing},
+        {size, false, true, Then::Nothing}, {synced, false, true, Then::Nothing},
+        {0, true, true, Then::Open},        {half, true, true, Then::Open},
+        {size, true, true, Then::Open},     {synced, true, true, Then::Open},
+        {half, true, true, Then::Save},
+    };
     fs::path source = Write("large.xml", xml);
+    fs::path otherSource = Write("other.xml", other);
+    for (const Case &c : cases) {
+        SCOPED_TRACE("stopped after " + std::to_string(c.after) + (c.saver ? ", saver killed" : "") +
+                     (c.copier ? ", copier killed" : ""));
+        fs::remove_all(dir / "out");
+        fs::path target = Write("out/linked.xml", kSmallXml);
+        fs::create_hard_link(target, dir / "out/second.xml");
+        pid_t saver = fork();
+        ASSERT_GE(saver, 0);
+        if (saver == 0) {
+            F_ObjHandleT doc = Open(source);
+            safesave::StopCopyForTest(c.after, c.saver, c.copier);
+            _exit(doc && Save(doc, target, FV_SaveFmtXml) == doc ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(saver, &status, 0), saver);
+        if (c.saver) {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saver was not killed: " << status;
+        } else {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save failed: " << status;
+        }
+        std::string want = xml;
+        if (c.saver && c.copier) {
+            EXPECT_TRUE(fs::exists(dir / "out/linked.xml.qvjournal~")) << "no journal";
+            if (c.then == Then::Open) {
+                F_ObjHandleT doc = Open(dir / "out/linked.xml");
+                ASSERT_NE(doc, 0u) << (TranscriptLines().empty() ? "" : TranscriptLines().back());
+                ASSERT_EQ(F_ApiClose(doc, 1), 0);
+            } else {
+                F_ObjHandleT doc = Open(otherSource);
+                ASSERT_EQ(Save(doc, target, FV_SaveFmtXml), doc) << LastSaveFailure();
+                ASSERT_EQ(F_ApiClose(doc, 1), 0);
+                want = other;
+            }
+        }
+        // A copy that goes on without the saver ends by removing its journal.
+        for (int waited = 0; waited < 200 && Listing(dir / "out").size() > 2; ++waited) usleep(50000);
+        EXPECT_EQ(Listing(dir / "out"), (std::vector<std::string>{"linked.xml", "second.xml"}));
+        EXPECT_TRUE(Read(target) == want) << "the linked file is not the whole new content";
+        EXPECT_TRUE(Read(dir / "out/second.xml") == want);
+    }
+}
+
+// Two processes saving one file with two hard links over and over, while this one opens it again
+// and again: every open reads one save's content whole (or the first), and the file ends with one
+// save's content whole under both names.
+TEST_F(HostFilesSave, TwoProcessesSavingAHardLinkedFileNeverTearIt) {
+    auto document = [](char letter, int paragraphs) {
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc>\n";
+        for (int i = 0; i < paragraphs; ++i) xml += std::string("  <p>") + letter + " " + std::to_string(i) + "</p>\n";
+        return xml + "</doc>\n";
+    };
+    const std::string a = document('A', 60000), b = document('B', 45000);
     fs::path target = Write("linked.xml", kSmallXml);
     fs::create_hard_link(target, dir / "second.xml");
-    pid_t saver = fork();
-    ASSERT_GE(saver, 0);
-    if (saver == 0) {
-        F_ObjHandleT doc = Open(source);
-        safesave::KillSaverDuringCopyForTest();
-        Save(doc, target, FV_SaveFmtXml);
-        _exit(3);  // not reached: the saver is killed during the copy
+    std::vector<pid_t> savers;
+    for (const std::string *content : {&a, &b}) {
+        fs::path source = Write(content == &a ? "a.xml" : "b.xml", *content);
+        pid_t saver = fork();
+        ASSERT_GE(saver, 0);
+        if (saver == 0) {
+            F_ObjHandleT doc = Open(source);
+            for (int round = 0; round < 12; ++round)
+                if (!doc || Save(doc, target, FV_SaveFmtXml) != doc) _exit(1);
+            _exit(0);
+        }
+        savers.push_back(saver);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(saver, &status, 0), saver);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saver was not killed: " << status;
-    // The copy goes on without the saver; its temporary file goes once the copy is whole.
-    for (int waited = 0; waited < 200 && Listing(dir).size() > 3; ++waited) usleep(50000);
-    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"large.xml", "linked.xml", "second.xml"}));
-    EXPECT_TRUE(Read(target) == xml) << "the linked file is not the whole new content";
-    EXPECT_TRUE(Read(dir / "second.xml") == xml);
+    // Each open holds one whole content: its paragraph count and its first and last texts agree.
+    auto texts = [](F_ObjHandleT doc) {
+        std::vector<std::string> out;
+        for (F_ObjHandleT p = Elem(FlowOf(MainFlow(doc))->root)->first; p; p = Elem(p)->next)
+            if (Element *e = Elem(p); e->first && !Elem(e->first)->def) out.emplace_back(Elem(e->first)->text.view());
+        return out;
+    };
+    std::vector<int> statuses(savers.size(), -1);
+    for (size_t running = savers.size(); running > 0;) {
+        F_ObjHandleT doc = Open(target);
+        ASSERT_NE(doc, 0u) << (TranscriptLines().empty() ? "" : TranscriptLines().back());
+        std::vector<std::string> read = texts(doc);
+        ASSERT_FALSE(read.empty());
+        const std::string &first = read.front(), &last = read.back();
+        if (read.size() == 60000) EXPECT_TRUE(first == "A 0" && last == "A 59999") << first << " .. " << last;
+        else if (read.size() == 45000) EXPECT_TRUE(first == "B 0" && last == "B 44999") << first << " .. " << last;
+        else EXPECT_EQ(read.size(), 2u) << first << " .. " << last;
+        ASSERT_EQ(F_ApiClose(doc, 1), 0);
+        running = 0;
+        for (size_t i = 0; i < savers.size(); ++i)
+            if (statuses[i] == -1 && waitpid(savers[i], &statuses[i], WNOHANG) != savers[i]) {
+                statuses[i] = -1;
+                ++running;
+            }
+    }
+    for (int status : statuses) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed: " << status;
+    std::string end = Read(target);
+    EXPECT_TRUE(end == a || end == b) << "the file is torn";
+    EXPECT_TRUE(Read(dir / "second.xml") == end);
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"a.xml", "b.xml", "linked.xml", "second.xml"}));
 }
 
 // An untitled document cannot be saved without a path; Save As names it.

@@ -1,5 +1,6 @@
 // qvhost: the stand-in host program. It starts a host session of the version asked for, loads
 // the plug-in module as a client, and plays a session script as the session's user.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -85,6 +86,9 @@ bool ParseVersion(const std::string &text, IntT *major, IntT *minor) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    // A file-size limit (ulimit -f) makes a write past it fail with EFBIG, which a save reports as
+    // it reports a full disk, keeping the old file; the signal would end the session unsaved.
+    ::signal(SIGXFSZ, SIG_IGN);
     if (int status = QueryCommandIfAsked(argc, argv); status >= 0) return status;
     std::string plugin = (ProgramFolder() / "Quorvane_FM2020.so").string();
     std::string clientDir, script, version = "16.0";

@@ -12,6 +12,7 @@
 #include <future>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 #include "docfile_image.h"
 #include "docfile_model.h"
@@ -185,6 +186,36 @@ void NoteEntityFiles(F_ObjHandleT doc, const std::string &nativePath) {
         NoteEntityFiles(*states, sideFiles);
 }
 
+// The folders a save makes for its files. Unless the save is kept, they go again when this goes
+// (the deepest first, each only while it is empty), so a refused save leaves no folder behind.
+class MadeFolders {
+  public:
+    MadeFolders() = default;
+    MadeFolders(const MadeFolders &) = delete;
+    MadeFolders &operator=(const MadeFolders &) = delete;
+    ~MadeFolders() {
+        if (kept_) return;
+        std::error_code ec;
+        for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) fs::remove(*folder, ec);
+    }
+    // Makes `folder` and every folder above it that is missing, noting those it made.
+    void Make(const fs::path &folder) {
+        std::vector<fs::path> missing;
+        std::error_code ec;
+        for (fs::path at = folder; !at.empty() && !fs::exists(fs::symlink_status(at, ec)); at = at.parent_path()) {
+            missing.push_back(at);
+            if (at == at.parent_path()) break;
+        }
+        for (auto at = missing.rbegin(); at != missing.rend() && fs::create_directory(*at, ec); ++at) made_.push_back(*at);
+    }
+    // The save is done: the folders stay.
+    void Keep() { kept_ = true; }
+
+  private:
+    std::vector<fs::path> made_;
+    bool kept_ = false;
+};
+
 }  // namespace
 
 int SaveFormatForPath(const std::string &path) {
@@ -220,6 +251,10 @@ F_ObjHandleT OpenDocumentFile(const std::string &windowsPath, bool visible, bool
     // Only a file of data is read: a pipe, a device or a kernel file (/proc/kmsg) may never end (a
     // link counts as what it leads to).
     if (!IsDataFile(native)) return RefuseOpen(shown, FE_BadFileType, "it is not a regular file");
+    // No save of another process copies into the file while it is read (safe_save.h).
+    safesave::ReadLock reading(native);
+    if (!reading.Failure().empty())
+        return RefuseOpen(shown, FE_FileRead, "an unfinished save of the file could not be finished: " + reading.Failure());
     {
         std::ifstream probe(native, std::ios::binary);
         if (!probe) return RefuseOpen(shown, FE_FileRead, "the file cannot be read");
@@ -292,6 +327,7 @@ F_ObjHandleT SaveDocumentFile(F_ObjHandleT doc, const std::string &windowsPath, 
     // entities' files wait for it, as does the commit. The other formats are written from the
     // document's image.
     std::string bytes, error, writeReason;
+    MadeFolders made;  // first: the files written into them go before they do
     docfile::XmlPieces pieces;
     safesave::Transaction mainFile;  // the main file's temporary copy
     // After `pieces` and `mainFile`: a thread still running is waited for before those go.
@@ -375,8 +411,7 @@ F_ObjHandleT SaveDocumentFile(F_ObjHandleT doc, const std::string &windowsPath, 
     if (writing.valid() && writing.wait_for(std::chrono::seconds(0)) != std::future_status::deferred) mainWritten();
     safesave::Transaction save;
     for (const docfile::SideFile *f : toWrite) {
-        std::error_code ec;
-        fs::create_directories(fs::path(f->target).parent_path(), ec);
+        made.Make(fs::path(f->target).parent_path());
         if (!save.Add(f->target, f->bytes, reason))
             return RefuseSave(FE_FileWrite, "the file \"" + WindowsPath(f->target) + "\" of the entity \"" + f->entity +
                                                 "\": " + reason);
@@ -386,6 +421,7 @@ F_ObjHandleT SaveDocumentFile(F_ObjHandleT doc, const std::string &windowsPath, 
     // The entities' files and the main file take their places together, or none does.
     save.Take(mainFile);
     if (!added || !save.Commit(reason)) return RefuseSave(FE_FileWrite, reason);
+    made.Keep();
     if (states) NoteEntityFiles(*states, sideFiles);
 
     std::string saved = WindowsPath(native);

@@ -2,15 +2,20 @@
 #include "safe_save.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +26,6 @@ namespace {
 Step gFailStep = Step::None;
 int gFailError = 0;
 int gFailAfter = 0;
-bool gKillDuringCopy = false;
 
 // Whether the armed test failure is at `step`; it fires once, with errno set.
 bool Injected(Step step) {
@@ -150,112 +154,45 @@ bool ReadAll(const std::string &path, std::string &out) {
     return !in.bad();
 }
 
-// The copy of a temporary file into a file that has other hard links, done in a process of its
-// own: it holds every signal off and leaves this process's session, so that a kill of the saving
-// process (or of its process group) lets it finish. It copies `from` into `to` from the start,
-// cuts `to` to the new size and syncs it, then removes `temp`; should a step fail, it writes
-// `old` back. Only async-signal-safe calls are made after the fork. Exits 0, or with the errno
-// of the failure.
-[[noreturn]] void CopyInChild(int from, int to, std::string_view old, const char *temp, char *buffer, size_t room,
-                              bool killParent) {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, nullptr);
-    setsid();
-    off_t size = lseek(from, 0, SEEK_END), done = 0;
-    int error = 0;
-    while (error == 0 && done < size) {
-        size_t want = room;
-        if (killParent && done == 0) want = std::min(want, static_cast<size_t>(size / 2 > 0 ? size / 2 : 1));
-        ssize_t n = pread(from, buffer, want, done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            break;
-        }
-        for (ssize_t at = 0; at < n && error == 0;) {
-            ssize_t w = pwrite(to, buffer + at, static_cast<size_t>(n - at), done + at);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) error = w < 0 ? errno : EIO;
-            else at += w;
-        }
-        done += n;
-        if (killParent && error == 0) {
-            killParent = false;
-            kill(getppid(), SIGKILL);
-        }
-    }
-    if (error == 0 && ftruncate(to, size) != 0) error = errno;
-    if (error == 0 && fsync(to) != 0) error = errno;
-    if (error != 0) {
-        // The old content back, as far as the disk takes it.
-        size_t at = 0;
-        while (at < old.size()) {
-            ssize_t w = pwrite(to, old.data() + at, old.size() - at, static_cast<off_t>(at));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) break;
-            at += static_cast<size_t>(w);
-        }
-        if (at == old.size() && ftruncate(to, static_cast<off_t>(old.size())) == 0) fsync(to);
-        _exit(error);
-    }
-    unlink(temp);
-    _exit(0);
+// FNV-1a, 64 bits, over `bytes`, going on from `hash`: a digest that is the same in every process.
+constexpr uint64_t kDigestStart = 14695981039346656037ull;
+uint64_t Digest(std::string_view bytes, uint64_t hash = kDigestStart) {
+    for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+    return hash;
 }
 
-// Copies the new content from `temp` into `target`, a file with other hard links, so that every
-// link sees it; `old` is its content before, written back should the copy fail. The room is
-// reserved first where the file system allows it.
-bool CopyInPlace(const std::string &target, const std::string &temp, std::string_view old, std::string &reason) {
-    int from = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0) return FailErrno(reason);
-    int to = open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (to < 0) {
-        int error = errno;
-        close(from);
-        reason = ErrorText(error);
-        return false;
-    }
-    auto fail = [&](int error) {
-        close(from);
-        close(to);
-        reason = ErrorText(error);
-        return false;
-    };
-    struct stat st;
-    if (fstat(from, &st) != 0) return fail(errno);
-    if (static_cast<size_t>(st.st_size) > old.size() &&
-        fallocate(to, FALLOC_FL_KEEP_SIZE, 0, st.st_size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
-        return fail(errno);
-    if (Injected(Step::Rename)) return fail(errno);  // the test's failure of this step
-    std::string buffer(size_t(1) << 20, '\0');
-    bool killParent = gKillDuringCopy;
-    gKillDuringCopy = false;
-    pid_t child = fork();
-    if (child < 0) return fail(errno);
-    if (child == 0) CopyInChild(from, to, old, temp.c_str(), buffer.data(), buffer.size(), killParent);
-    close(from);
-    close(to);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return FailErrno(reason);
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    reason = ErrorText(WIFEXITED(status) ? WEXITSTATUS(status) : EIO);
-    return false;
+// The longest file name the folder takes (NAME_MAX where the folder cannot say).
+size_t NameLimit(const std::string &folder) {
+    long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
 }
 
-// The temporary files of saves of `target` begin with this: its own name, then ".qvsave~", then
-// the saving process's id and a number.
-std::string TemporaryPrefix(const std::string &target) { return target + ".qvsave~"; }
+// What the names of a save's own files beside `target` begin with: the target's file name; for a
+// name too long to take ".qvsave~PID.N.old" within the folder's limit, its beginning (cut before a
+// character) and a digest of the whole name, so that each target keeps names of its own.
+std::string Stem(const std::string &target) {
+    constexpr size_t kSuffix = 8 + 10 + 1 + 10 + 4;  // ".qvsave~", a process id, ".", a number, ".old"
+    constexpr size_t kDigest = 1 + 16;           // "~" and 16 hex digits
+    size_t slash = target.find_last_of('/');
+    std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
+    size_t limit = NameLimit(FolderOf(target));
+    if (name.size() + kSuffix <= limit) return name;
+    size_t keep = limit > kSuffix + kDigest ? limit - kSuffix - kDigest : 0;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;  // not inside a character
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(Digest(name)));
+    return name.substr(0, keep) + "~" + digest;
+}
+
+// The temporary files of saves of `target` begin with this: its stem, then ".qvsave~", then the
+// saving process's id and a number.
+std::string TemporaryPrefix(const std::string &target) { return Stem(target) + ".qvsave~"; }
 
 // Removes the temporary files that saves of `target` left when they were killed: those of a
 // process that no longer runs (and one without a process id, from an earlier version).
 void RemoveStaleTemporaries(const std::string &target) {
     std::string folder = FolderOf(target);
-    std::string prefix = TemporaryPrefix(target).substr(target.find_last_of('/') == std::string::npos
-                                                            ? 0
-                                                            : target.find_last_of('/') + 1);
+    std::string prefix = TemporaryPrefix(target);
     DIR *dir = opendir(folder.c_str());
     if (!dir) return;
     while (const dirent *entry = readdir(dir)) {
@@ -278,12 +215,265 @@ void RemoveStaleTemporaries(const std::string &target) {
 int MakeTemporary(const std::string &target, mode_t mode, std::string &temp) {
     static unsigned counter = 0;
     for (int tries = 0; tries < 1000; ++tries) {
-        temp = TemporaryPrefix(target) + std::to_string(getpid()) + "." + std::to_string(++counter);
+        temp = FolderOf(target) + "/" + TemporaryPrefix(target) + std::to_string(getpid()) + "." + std::to_string(++counter);
         int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
     return -1;
+}
+
+// Files with other hard links. Such a file keeps its inode, so its new content is copied into
+// it, through a journal: the temporary file, whole and synced, gets a record of what it is for
+// after the content (the file's device and inode, the content's length and digest), is synced
+// again and takes the journal's name beside the file (STEM.qvjournal~); only then does the copy
+// begin, and the journal goes once the copy is whole and synced. A journal found beside a file
+// (its copy was stopped: the copying process killed, the power lost) is rolled forward at the
+// next open or save of the file, which then holds that content whole. The copy holds an
+// exclusive lock (flock) on the file, which opens take shared: no other process reads the file
+// or copies into it halfway through.
+
+constexpr char kJournalSuffix[] = ".qvjournal~";
+constexpr size_t kRecordSize = 128;
+
+// What a journal is for: the file its content goes into, and the content's length and digest.
+struct JournalRecord {
+    uint64_t device = 0, inode = 0, length = 0, digest = 0;
+};
+
+std::string JournalPath(const std::string &target) { return FolderOf(target) + "/" + Stem(target) + kJournalSuffix; }
+
+// The record as it ends a journal: one line of kRecordSize bytes.
+std::string RecordText(const JournalRecord &r) {
+    std::string text = "qvjournal 1 " + std::to_string(r.device) + " " + std::to_string(r.inode) + " " +
+                       std::to_string(r.length) + " " + std::to_string(r.digest);
+    text.resize(kRecordSize - 1, ' ');
+    return text + "\n";
+}
+
+// Reads a record RecordText wrote; false when `text` is not one.
+bool ParseRecord(std::string_view text, JournalRecord &r) {
+    constexpr std::string_view kHead = "qvjournal 1 ";
+    if (text.size() != kRecordSize || text.substr(0, kHead.size()) != kHead || text.back() != '\n') return false;
+    const char *at = text.data() + kHead.size(), *end = text.data() + text.size() - 1;
+    for (uint64_t *field : {&r.device, &r.inode, &r.length, &r.digest}) {
+        auto [next, ec] = std::from_chars(at, end, *field);
+        if (ec != std::errc() || (next < end && *next != ' ')) return false;
+        for (at = next; at < end && *at == ' ';) ++at;
+    }
+    return at == end;
+}
+
+// A descriptor closed when it goes.
+struct OwnedFd {
+    int fd = -1;
+    explicit OwnedFd(int f) : fd(f) {}
+    OwnedFd(const OwnedFd &) = delete;
+    OwnedFd &operator=(const OwnedFd &) = delete;
+    ~OwnedFd() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+// Takes the lock `how` (LOCK_SH or LOCK_EX) on `fd`, waiting for other holders; false with errno
+// set on failure.
+bool Lock(int fd, int how) {
+    while (flock(fd, how) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+// Writes `size` bytes at `offset`; 0 or the errno of the failure. Async-signal-safe.
+int WriteAt(int fd, const char *data, size_t size, off_t offset) {
+    for (size_t at = 0; at < size;) {
+        ssize_t w = pwrite(fd, data + at, size - at, offset + static_cast<off_t>(at));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return w < 0 ? errno : EIO;
+        at += static_cast<size_t>(w);
+    }
+    return 0;
+}
+
+// Reads the whole of `fd` into `out`; 0 or the errno of the failure.
+int ReadWhole(int fd, std::string &out) {
+    out.clear();
+    std::string buffer(size_t(1) << 20, '\0');
+    for (;;) {
+        ssize_t n = pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(out.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        out.append(buffer.data(), static_cast<size_t>(n));
+    }
+}
+
+// The digest of the first `length` bytes of `fd`; false with errno set when they cannot be read.
+bool DigestOf(int fd, uint64_t length, uint64_t &digest) {
+    std::string buffer(size_t(1) << 20, '\0');
+    digest = kDigestStart;
+    for (uint64_t done = 0; done < length;) {
+        ssize_t n = pread(fd, buffer.data(), static_cast<size_t>(std::min<uint64_t>(buffer.size(), length - done)),
+                          static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        digest = Digest(std::string_view(buffer.data(), static_cast<size_t>(n)), digest);
+        done += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
+// Where a test stops the next copy (StopCopyForTest).
+struct CopyStop {
+    long long after = -1;  // the bytes in place when it stops; past the content: once it is synced
+    bool saver = false, copier = false;
+};
+CopyStop gCopyStop;
+
+// Copies the first `length` bytes of `from` into `to` from the start, cuts `to` to that length
+// and syncs it; 0 or the errno of the failure. Async-signal-safe: it runs in the copying process.
+int CopyContent(int from, int to, off_t length, char *buffer, size_t room, const CopyStop &stop) {
+    auto stopHere = [&stop] {
+        if (stop.saver) kill(getppid(), SIGKILL);
+        if (stop.copier) kill(getpid(), SIGKILL);
+    };
+    off_t done = 0;
+    while (done < length) {
+        if (done == stop.after) stopHere();
+        size_t want = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(room), length - done));
+        if (stop.after > done) want = std::min(want, static_cast<size_t>(stop.after - done));
+        ssize_t n = pread(from, buffer, want, done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        if (int error = WriteAt(to, buffer, static_cast<size_t>(n), done)) return error;
+        done += n;
+    }
+    if (done == stop.after) stopHere();
+    if (ftruncate(to, length) != 0 || fsync(to) != 0) return errno;
+    if (stop.after > length) stopHere();
+    return 0;
+}
+
+// The copy of a journal into a file with other hard links, in a process of its own: it holds
+// every signal off and leaves this process's session, so that a kill of the saving process (or of
+// its process group) lets it finish; it holds the file's lock as long as it runs. Once the copy is
+// whole and synced the journal goes (and its folder is synced: a journal that came back would be
+// rolled forward over a later save); should the copy fail, `old` is written back, and the journal
+// goes once that is whole and synced. Exits 0, or with the errno of the failure. Only
+// async-signal-safe calls: the saving process may have other threads.
+[[noreturn]] void CopyInChild(int journal, int to, off_t length, std::string_view old, const char *journalPath,
+                              int folder, char *buffer, size_t room, const CopyStop &stop) {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, nullptr);
+    setsid();
+    int error = CopyContent(journal, to, length, buffer, room, stop);
+    bool whole = error == 0 || (WriteAt(to, old.data(), old.size(), 0) == 0 &&
+                                ftruncate(to, static_cast<off_t>(old.size())) == 0 && fsync(to) == 0);
+    if (whole && unlink(journalPath) == 0) fsync(folder);
+    _exit(error);
+}
+
+// Rolls forward the journal a stopped copy into `target` left beside it; the caller holds the
+// file's exclusive lock on `locked`. Only a journal that is whole and was written for this very
+// file (its device and inode) is copied in, and it goes once the copy is whole and synced; one of
+// another file (a file put in this one's place since) is left unused, and the next journal takes
+// its name. True when there was nothing to roll forward or it is done; false with `reason` set
+// when the copy failed (the journal stays for the next try).
+bool RollForward(const std::string &target, int locked, std::string &reason) {
+    std::string journalPath = JournalPath(target);
+    OwnedFd journal(open(journalPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (journal.fd < 0) return true;
+    struct stat js, ts;
+    std::string record(kRecordSize, '\0');
+    JournalRecord r;
+    uint64_t digest = 0;
+    if (fstat(journal.fd, &js) != 0 || fstat(locked, &ts) != 0 || js.st_size < static_cast<off_t>(kRecordSize) ||
+        pread(journal.fd, record.data(), kRecordSize, js.st_size - static_cast<off_t>(kRecordSize)) !=
+            static_cast<ssize_t>(kRecordSize) ||
+        !ParseRecord(record, r) || r.device != static_cast<uint64_t>(ts.st_dev) ||
+        r.inode != static_cast<uint64_t>(ts.st_ino) || r.length != static_cast<uint64_t>(js.st_size) - kRecordSize ||
+        !DigestOf(journal.fd, r.length, digest) || digest != r.digest)
+        return true;
+    OwnedFd to(open(target.c_str(), O_WRONLY | O_CLOEXEC));
+    if (to.fd < 0) return FailErrno(reason);
+    std::string buffer(size_t(1) << 20, '\0');
+    if (int error = CopyContent(journal.fd, to.fd, static_cast<off_t>(r.length), buffer.data(), buffer.size(), {})) {
+        reason = ErrorText(error);
+        return false;
+    }
+    unlink(journalPath.c_str());
+    SyncFolder(FolderOf(target));
+    return true;
+}
+
+// Puts the content of `temp` (whole and synced) into `target`, a file with other hard links,
+// through a journal, under the file's exclusive lock: a journal an earlier stopped copy left is
+// rolled forward first, the file's content then is kept in `old`, and the copy is made by a
+// process of its own; should that process be stopped, this one rolls the journal forward itself.
+// False with `reason` set when the content could not be put in: the file then holds its old
+// content, or, where even that could not be written back, the journal stays beside it to be
+// rolled forward at the next open or save.
+bool JournaledCopy(const std::string &target, const std::string &temp, std::string &old, std::string &reason) {
+    OwnedFd locked(open(target.c_str(), O_RDONLY | O_CLOEXEC));
+    if (locked.fd < 0 || !Lock(locked.fd, LOCK_EX)) return FailErrno(reason);
+    if (!RollForward(target, locked.fd, reason)) return false;
+    struct stat ts, js;
+    if (fstat(locked.fd, &ts) != 0) return FailErrno(reason);
+    if (int error = ReadWhole(locked.fd, old)) {
+        reason = ErrorText(error);
+        return false;
+    }
+    if (Injected(Step::Rename)) return FailErrno(reason);  // the test's failure of this step
+    // The journal: the content, its record after it, synced, under the journal's name.
+    OwnedFd journal(open(temp.c_str(), O_RDWR | O_CLOEXEC));
+    JournalRecord r{static_cast<uint64_t>(ts.st_dev), static_cast<uint64_t>(ts.st_ino), 0, 0};
+    if (journal.fd < 0 || fstat(journal.fd, &js) != 0) return FailErrno(reason);
+    r.length = static_cast<uint64_t>(js.st_size);
+    if (!DigestOf(journal.fd, r.length, r.digest)) return FailErrno(reason);
+    std::string record = RecordText(r);
+    int error = WriteAt(journal.fd, record.data(), record.size(), js.st_size);
+    if (error == 0 && fsync(journal.fd) != 0) error = errno;
+    std::string journalPath = JournalPath(target);
+    if (error == 0 && rename(temp.c_str(), journalPath.c_str()) != 0) error = errno;
+    if (error != 0) {
+        reason = ErrorText(error);
+        return false;
+    }
+    OwnedFd folder(open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.fd >= 0) fsync(folder.fd);
+    // Until the copy begins, a failure leaves the old content: the journal goes.
+    auto drop = [&](int why) {
+        unlink(journalPath.c_str());
+        reason = ErrorText(why);
+        return false;
+    };
+    OwnedFd to(open(target.c_str(), O_WRONLY | O_CLOEXEC));
+    if (to.fd < 0) return drop(errno);
+    // The room first, where the file system can reserve it.
+    if (r.length > old.size() && fallocate(to.fd, FALLOC_FL_KEEP_SIZE, 0, js.st_size) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS)
+        return drop(errno);
+    std::string buffer(size_t(1) << 20, '\0');
+    CopyStop stop = std::exchange(gCopyStop, CopyStop{});
+    pid_t child = fork();
+    if (child < 0) return drop(errno);
+    if (child == 0)
+        CopyInChild(journal.fd, to.fd, js.st_size, old, journalPath.c_str(), folder.fd, buffer.data(), buffer.size(),
+                    stop);
+    int status = 0;
+    pid_t waited;
+    while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (waited == child && WIFEXITED(status)) {
+        if (WEXITSTATUS(status) == 0) return true;
+        reason = ErrorText(WEXITSTATUS(status));
+        return false;
+    }
+    // The copying process was stopped: this one finishes its copy (the lock is still held here).
+    return RollForward(target, locked.fd, reason);
 }
 
 // Puts `temp` in the place of the existing `target` by exchanging the two names, so that the old
@@ -369,8 +559,7 @@ void Transaction::Take(Transaction &other) {
 
 bool Transaction::Place(Pending &p, std::string &reason) {
     if (p.inPlace) {
-        if (!ReadAll(p.target, p.oldBytes)) return FailErrno(reason);
-        if (!CopyInPlace(p.target, p.temp, p.oldBytes, reason)) return false;
+        if (!JournaledCopy(p.target, p.temp, p.oldBytes, reason)) return false;
         p.undo = Pending::Undo::CopyBack;
         return true;
     }
@@ -415,12 +604,14 @@ void Transaction::Unplace(Pending &p) {
         case Pending::Undo::Exchange: Exchange(p.temp, p.target); break;
         case Pending::Undo::Backup: rename(p.backup.c_str(), p.target.c_str()); break;
         case Pending::Undo::CopyBack: {
-            int fd = open(p.target.c_str(), O_WRONLY | O_CLOEXEC);
+            // The old content goes back in as new content does: through a journal of its own.
+            std::string temp, ignored, now;
+            int fd = MakeTemporary(p.target, S_IRUSR | S_IWUSR, temp);
             if (fd < 0) break;
-            std::string ignored;
-            if (WriteAll(fd, p.oldBytes, 0, ignored) && ftruncate(fd, static_cast<off_t>(p.oldBytes.size())) == 0)
-                fsync(fd);
-            close(fd);
+            bool written = WriteAll(fd, p.oldBytes, 0, ignored);
+            if (!written) close(fd);
+            if (written && SyncAndClose(fd, ignored)) JournaledCopy(p.target, temp, now, ignored);
+            unlink(temp.c_str());
             break;
         }
     }
@@ -462,6 +653,25 @@ void FailNextForTest(Step step, int error, int after) {
     gFailAfter = after;
 }
 
-void KillSaverDuringCopyForTest() { gKillDuringCopy = true; }
+void StopCopyForTest(long long afterBytes, bool saver, bool copier) { gCopyStop = CopyStop{afterBytes, saver, copier}; }
+
+ReadLock::ReadLock(const std::string &nativePath) {
+    std::string target;
+    if (!FollowLinks(nativePath, target, failure_)) {
+        failure_.clear();  // the read that follows says why
+        return;
+    }
+    fd_ = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0 || !Lock(fd_, LOCK_SH)) return;
+    // A journal seen while the lock is held is one a stopped copy left: no copy runs meanwhile.
+    struct stat st;
+    if (stat(JournalPath(target).c_str(), &st) != 0) return;
+    if (Lock(fd_, LOCK_EX)) RollForward(target, fd_, failure_);
+    Lock(fd_, LOCK_SH);
+}
+
+ReadLock::~ReadLock() {
+    if (fd_ >= 0) close(fd_);
+}
 
 }  // namespace host::safesave

@@ -31,9 +31,11 @@ using PieceSource = std::function<std::string_view()>;
 // those already placed. A transaction that is not committed removes its temporary files. One
 // thread at a time uses a transaction (a save may write one file on a thread of its own).
 //
-// A file that has other hard links keeps its inode: its new content is copied into it from the
-// temporary file by a helper process of its own, which a kill of this process does not stop; the
-// temporary file goes once the copy is whole and synced.
+// A file that has other hard links keeps its inode: its new content is copied into it, under an
+// exclusive lock on the file, by a process of its own that a kill of this process does not stop.
+// The temporary file, with a record of what it is for, is the journal of the copy
+// (NAME.qvjournal~ beside the file) until the copy is whole and synced; a journal a stopped copy
+// left is rolled forward at the next open (ReadLock) or save of the file.
 class Transaction {
   public:
     Transaction() = default;
@@ -79,8 +81,27 @@ enum class Step { None, Write, Flush, Sync, Close, Rename };
 // For tests: the time a save reaches `step` after passing it `after` times, it fails there with
 // the system error `error` (an errno value). Step::None clears it. One failure is armed at a time.
 void FailNextForTest(Step step, int error, int after = 0);
-// For tests: the next copy into a file that has other hard links kills the saving process
-// (SIGKILL) once half the new content is in place, as a user's kill might.
-void KillSaverDuringCopyForTest();
+// For tests: the next copy into a file that has other hard links stops once `afterBytes` bytes
+// of the new content are in place (past its length: once the copy is whole and synced, before its
+// journal goes), as a kill might stop it: the copying process kills the saving process (`saver`),
+// then itself (`copier`), with SIGKILL.
+void StopCopyForTest(long long afterBytes, bool saver, bool copier);
+
+// Holds a file while it is read: a shared lock on it, which the copy of a save into a file with
+// other hard links waits for, and which waits for such a copy in turn. A journal a stopped copy
+// left beside the file is rolled forward first, so that the file is read whole.
+class ReadLock {
+  public:
+    explicit ReadLock(const std::string &nativePath);
+    ~ReadLock();
+    ReadLock(const ReadLock &) = delete;
+    ReadLock &operator=(const ReadLock &) = delete;
+    // "" or why a journal left beside the file could not be rolled forward (the file may be cut).
+    const std::string &Failure() const { return failure_; }
+
+  private:
+    int fd_ = -1;
+    std::string failure_;
+};
 
 }  // namespace host::safesave

@@ -1,15 +1,16 @@
 # Saving as a user sees it: a save the host could not open again is refused with the reason and
 # the old file kept; a Save As never replaces a file the user did not save; an entity the user
-# did not edit is not written, so a read-only file of one does not stop the save of another.
+# did not edit is not written, so a read-only file of one does not stop the save of another; a
+# file-size limit fails a save as a full disk does; the longest legal file names save.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
-# Runs the session script `name` (its lines in ARGN); fails unless it exits 0. Its output is
-# left in `out`.
+# Runs the session script `name` (its lines in ARGN), through the program `session_launcher`
+# names when it is set; fails unless it exits 0. Its output is left in `out`.
 function(session name)
   string(REPLACE ";" "\n" lines "${ARGN}")
   file(WRITE ${WORK_DIR}/${name}.qvs "${lines}\n")
-  execute_process(COMMAND ${QVHOST} --quiet run ${WORK_DIR}/${name}.qvs WORKING_DIRECTORY ${WORK_DIR}
+  execute_process(COMMAND ${session_launcher} ${QVHOST} --quiet run ${WORK_DIR}/${name}.qvs WORKING_DIRECTORY ${WORK_DIR}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE output ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the ${name} session failed (${rc}): ${err}\n${output}")
@@ -22,6 +23,15 @@ function(expect_file path want)
   file(READ ${path} got)
   if(NOT got STREQUAL want)
     message(FATAL_ERROR "${path} holds:\n${got}\nwanted:\n${want}")
+  endif()
+endfunction()
+
+# Fails unless the file holds `want` somewhere.
+function(expect_in_file path want)
+  file(READ ${path} got)
+  string(FIND "${got}" "${want}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "${path} does not hold \"${want}\":\n${got}")
   endif()
 endfunction()
 
@@ -77,3 +87,50 @@ file(READ ${WORK_DIR}/copy/ch.xml copied)
 if(NOT ch MATCHES "status=\"final\"" OR NOT copied MATCHES "status=\"draft\"")
   message(FATAL_ERROR "the edits did not reach the chapters' files:\n${ch}\n${copied}")
 endif()
+
+# A file-size limit (ulimit -f) with SIGXFSZ at its default, as a shell leaves it: a save past the
+# limit fails as on a full disk, the old file kept and no temporary file left; a Save As so
+# refused leaves none of the folders it made for an entity's file; the session goes on, its
+# documents open, and saves what fits.
+find_program(QV_PRLIMIT prlimit REQUIRED)
+set(para "<para>A paragraph long enough to fill the file quickly.</para>\n")
+string(REPEAT "${para}" 3000 paras)
+file(WRITE ${WORK_DIR}/limit/big.xml "<!DOCTYPE book [<!ENTITY ch SYSTEM \"parts/ch.xml\">]>\n<book>&ch;\n${paras}</book>\n")
+file(WRITE ${WORK_DIR}/limit/parts/ch.xml "<chapter><para>Chapter</para></chapter>\n")
+file(READ ${WORK_DIR}/limit/big.xml big)
+file(WRITE ${WORK_DIR}/limit/small.xml "<doc><p>small</p></doc>\n")
+set(session_launcher ${QV_PRLIMIT} --fsize=100000)
+session(file_size_limit "open limit/big.xml" "select /book/chapter" "set-attribute status final"
+        "try save" "expect-transcript cannot save" "expect-transcript File too large"
+        "try save-as limit/new/deeper/big.xml" "expect-transcript File too large"
+        "open limit/small.xml" "select /doc/p" "set-attribute status final" "save"
+        "expect-document big.xml")
+unset(session_launcher)
+expect_file(${WORK_DIR}/limit/big.xml "${big}")
+expect_file(${WORK_DIR}/limit/parts/ch.xml "<chapter><para>Chapter</para></chapter>\n")
+expect_in_file(${WORK_DIR}/limit/small.xml "<p status=\"final\">small</p>")
+file(GLOB_RECURSE left RELATIVE ${WORK_DIR}/limit ${WORK_DIR}/limit/*)
+list(SORT left)
+if(NOT left STREQUAL "big.xml;parts/ch.xml;small.xml" OR EXISTS ${WORK_DIR}/limit/new)
+  message(FATAL_ERROR "the refused saves left files or folders behind: ${left}")
+endif()
+
+# File names of up to 255 bytes (the longest the file system takes; one of two-byte characters
+# too) save as any other, again in place, and into a file with a second hard link.
+string(REPEAT "n" 251 ascii)
+string(REPEAT "é" 120 accented)
+foreach(name "${ascii}.xml" "${accented}0123456789a.xml")
+  file(REMOVE_RECURSE ${WORK_DIR}/long)
+  file(WRITE ${WORK_DIR}/long/source.xml "<doc><p>text</p></doc>\n")
+  session(long_name "open long/source.xml" "save-as \"long/${name}\"" "select /doc/p"
+          "set-attribute n 1" "save")
+  expect_in_file(${WORK_DIR}/long/${name} "<p n=\"1\">text</p>")
+  file(CREATE_LINK ${WORK_DIR}/long/${name} ${WORK_DIR}/long/second.xml)
+  session(long_name_linked "open \"long/${name}\"" "select /doc/p" "set-attribute n 2" "save")
+  expect_in_file(${WORK_DIR}/long/second.xml "<p n=\"2\">text</p>")
+  file(GLOB left RELATIVE ${WORK_DIR}/long ${WORK_DIR}/long/*)
+  list(LENGTH left count)
+  if(NOT count EQUAL 3)
+    message(FATAL_ERROR "the saves of a long name left files behind: ${left}")
+  endif()
+endforeach()
