@@ -7,8 +7,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include <dirent.h>
@@ -79,6 +77,30 @@ bool ReadOnlyForUser(const std::string &path, const struct stat &st) {
     return access(path.c_str(), W_OK) != 0;
 }
 
+// Writes `size` bytes at `offset`; 0 or the errno of the failure. Async-signal-safe.
+int WriteAt(int fd, const char *data, size_t size, off_t offset) {
+    for (size_t at = 0; at < size;) {
+        ssize_t w = pwrite(fd, data + at, size - at, offset + static_cast<off_t>(at));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return w < 0 ? errno : EIO;
+        at += static_cast<size_t>(w);
+    }
+    return 0;
+}
+
+// Reads the whole of `fd` into `out`; 0 or the errno of the failure.
+int ReadWhole(int fd, std::string &out) {
+    out.clear();
+    std::string buffer(size_t(1) << 20, '\0');
+    for (;;) {
+        ssize_t n = pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(out.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        out.append(buffer.data(), static_cast<size_t>(n));
+    }
+}
+
 // Writes the pieces `next` gives, one after another until an empty one, to `fd` from `offset`
 // on, in writes of at most kWrite bytes, each checked; the last one is the flush.
 bool WriteAll(int fd, const PieceSource &next, off_t offset, std::string &reason) {
@@ -96,18 +118,12 @@ bool WriteAll(int fd, const PieceSource &next, off_t offset, std::string &reason
             bool last = following.empty() && at + n == piece.size();
             if ((first && Injected(Step::Write)) || (last && Injected(Step::Flush))) return FailErrno(reason);
             first = false;
-            while (n > 0) {
-                ssize_t w = pwrite(fd, piece.data() + at, n, offset + static_cast<off_t>(done));
-                if (w < 0 && errno == EINTR) continue;
-                if (w < 0) return FailErrno(reason);
-                if (w == 0) {
-                    reason = ErrorText(EIO);
-                    return false;
-                }
-                at += static_cast<size_t>(w);
-                done += static_cast<size_t>(w);
-                n -= static_cast<size_t>(w);
+            if (int error = WriteAt(fd, piece.data() + at, n, offset + static_cast<off_t>(done))) {
+                reason = ErrorText(error);
+                return false;
             }
+            at += n;
+            done += n;
         } while (at < piece.size());
         piece = following;
     } while (!piece.empty());
@@ -145,13 +161,6 @@ void SyncFolder(const std::string &folder) {
     if (fd < 0) return;
     fsync(fd);  // best effort: the rename is done, a folder that cannot be synced changes nothing
     close(fd);
-}
-
-bool ReadAll(const std::string &path, std::string &out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 // FNV-1a, 64 bits, over `bytes`, going on from `hash`: a digest that is the same in every process.
@@ -276,35 +285,12 @@ struct OwnedFd {
 };
 
 // Takes the lock `how` (LOCK_SH or LOCK_EX) on `fd`, waiting for other holders; false with errno
-// set on failure.
+// set on failure. A file system that has no locks (ENOLCK) counts as locked: its files are saved
+// and read as before.
 bool Lock(int fd, int how) {
     while (flock(fd, how) != 0)
-        if (errno != EINTR) return false;
+        if (errno != EINTR) return errno == ENOLCK;
     return true;
-}
-
-// Writes `size` bytes at `offset`; 0 or the errno of the failure. Async-signal-safe.
-int WriteAt(int fd, const char *data, size_t size, off_t offset) {
-    for (size_t at = 0; at < size;) {
-        ssize_t w = pwrite(fd, data + at, size - at, offset + static_cast<off_t>(at));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return w < 0 ? errno : EIO;
-        at += static_cast<size_t>(w);
-    }
-    return 0;
-}
-
-// Reads the whole of `fd` into `out`; 0 or the errno of the failure.
-int ReadWhole(int fd, std::string &out) {
-    out.clear();
-    std::string buffer(size_t(1) << 20, '\0');
-    for (;;) {
-        ssize_t n = pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(out.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return 0;
-        out.append(buffer.data(), static_cast<size_t>(n));
-    }
 }
 
 // The digest of the first `length` bytes of `fd`; false with errno set when they cannot be read.
@@ -510,7 +496,8 @@ bool MayReplace(const std::string &nativePath, std::string &reason) {
 
 bool Holds(const std::string &nativePath, std::string_view bytes) {
     std::string now;
-    return ReadAll(nativePath, now) && now == bytes;
+    OwnedFd file(open(nativePath.c_str(), O_RDONLY | O_CLOEXEC));
+    return file.fd >= 0 && ReadWhole(file.fd, now) == 0 && now == bytes;
 }
 
 Transaction::~Transaction() {
