@@ -4,12 +4,14 @@
 #include "xform_fixture.h"
 
 #include <cctype>
+#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "lib/globals.h"
 #include "lib/host/host_values.h"
 #include "book_model.h"
+#include "transform/sorted_places.h"
 #include "xpath/xpath.h"
 
 using namespace xformtest;
@@ -224,6 +226,19 @@ const Case kCases[] = {
      "Out(QVRN_table{element_tag=Tbl|num_columns=1}(QVRN_tableheading{element_tag=THead} QVRN_tablefooting{element_tag=TFoot}))",
      "Out(QVRN_table{element_tag=Tbl|num_columns=1}(QVRN_tableheading{element_tag=THead} QVRN_tablefooting{element_tag=TFoot}))",
      {420}, 13},
+    {"table with an empty width between two",
+     "Out(QVRN_table{element_tag=Tbl|num_columns=3|column_widths=1;;2;}(QVRN_tablebody{element_tag=TBody}))",
+     "Out(QVRN_table{element_tag=Tbl|num_columns=3|column_widths=1;;2;}(QVRN_tablebody{element_tag=TBody}))", {443}, 13},
+    // The cell count is checked before the kinds of the row's children.
+    {"row with a stray child and too few cells",
+     "Out(QVRN_table{element_tag=Tbl|num_columns=2}(QVRN_tablebody{element_tag=TBody}(QVRN_tablerow{element_tag=TRow|"
+     "source_file=src.fm|select=//Para}(Item QVRN_tablecell{element_tag=TCell}))))",
+     "Out(QVRN_table{element_tag=Tbl|num_columns=2}(QVRN_tablebody{element_tag=TBody}(QVRN_tablerow{select=//Para|"
+     "source_file=src.fm|element_tag=TRow}(Item QVRN_tablecell{element_tag=TCell}))))",
+     {427}, 13},
+    // An if has a test, so an empty one fails though the element carries a select.
+    {"empty test with a select", "Out(QVRN_if{source_file=src.fm|select=//Title}(Yes))",
+     "Out(QVRN_if{source_file=src.fm|select=//Title}(Yes))", {401}, 13},
     {"sort that is not the first child",
      "Out(QVRN_for-each{source_file=src.fm|select=//Para}(Item QVRN_sort{select=@n}))",
      "Out(QVRN_for-each{select=//Para|source_file=src.fm}(Item QVRN_sort{select=@n}))", {446}, 13},
@@ -317,6 +332,87 @@ TEST(XformSort, AKeylessMatchStandsWithTheEmptyKey) {
     }
 }
 
+// Where the Part's scan puts a new key among placed keys: before the first one the key does not
+// pass in its order and data type, else at the end.
+size_t ScanPlace(const std::vector<std::string> &placed, const std::string &key, IntT order, IntT dataType) {
+    for (size_t i = 0; i < placed.size(); ++i) {
+        int c = dataType == XSD_Numeric ? (F_StrAlphaToInt(key.c_str()) > F_StrAlphaToInt(placed[i].c_str())) -
+                                              (F_StrAlphaToInt(key.c_str()) < F_StrAlphaToInt(placed[i].c_str()))
+                                        : F_StrCmp(key.c_str(), placed[i].c_str());
+        if (order == XSO_Descending ? c > 0 : c < 0) return i;
+    }
+    return placed.size();
+}
+
+// The index of sorted places answers as the scan over every placed key does, whatever mix of
+// orders and data types placed them and in whatever order they stand (deep enough to balance).
+TEST(XformSort, PlacesAsTheScanOverEveryPlacedKey) {
+    const char *const keys[] = {"", "0", "1", "2", "10", "-3", "b", "ab", "B", "007", "2x"};
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    XformSortedPlaces places;
+    std::vector<std::string> placed;
+    std::vector<F_ObjHandleT> elems;
+    for (F_ObjHandleT id = 1; id <= 3000; ++id) {
+        std::string key = keys[next(std::size(keys))];
+        IntT order = next(2) ? XSO_Descending : XSO_Ascending, dataType = next(2) ? XSD_Numeric : XSD_Text;
+        size_t want = next(5) == 0 ? placed.size() : ScanPlace(placed, key, order, dataType);  // some at the end
+        XformSortedPlaces::Place at = want == placed.size() ? XformSortedPlaces::Place{placed.size(), 0}
+                                                            : places.Find(key, order, dataType);
+        ASSERT_EQ(at.index, want) << id;
+        ASSERT_EQ(at.before, want < elems.size() ? elems[want] : 0u) << id;
+        places.Insert(at, id, key);
+        placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(want), key);
+        elems.insert(elems.begin() + static_cast<std::ptrdiff_t>(want), id);
+    }
+    EXPECT_EQ(places.Size(), placed.size());
+}
+
+// A sorted row is compared with every row of its part, whichever template row made it: two
+// template rows of one body, each unsorted or sorted in any order and data type, over random
+// keys (some missing), give the rows in the order of the scan.
+TEST(XformTable, SortedRowsAreComparedWithEveryRowOfThePart) {
+    const char *const keys[] = {"none", "", "1", "2", "9", "10", "-1", "a", "B"};
+    const char *const sorts[] = {"", "order=Ascending|data-type=Numeric", "order=Descending|data-type=Numeric",
+                                 "order=Ascending", "order=Descending"};
+    unsigned seed = 4242;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int table = 0; table < 60; ++table) {
+        std::string source = "Doc(", rows, want;
+        std::vector<std::string> placed, labels;
+        for (char kind : {'A', 'B'}) {
+            size_t sort = next(std::size(sorts));
+            std::string sortElem;
+            if (sort) sortElem = std::string("QVRN_sort{select=@k[. != 'none']|") + sorts[sort] + "} ";
+            rows += std::string(" QVRN_tablerow{element_tag=TRow|source_file=src.fm|select=//") + kind + "}(" + sortElem +
+                    "QVRN_tablecell{element_tag=TCell}(QVRN_value-of{select=.}))";
+            for (unsigned n = kind == 'A' ? 1 + next(5) : next(6), i = 0; i < n; ++i) {
+                std::string key = keys[next(std::size(keys))], label = std::string(1, kind) + std::to_string(i);
+                source += std::string(" ") + kind + "{k=" + key + "}('" + label + "')";
+                IntT order = sort == 2 || sort == 4 ? XSO_Descending : XSO_Ascending;
+                IntT dataType = sort == 1 || sort == 2 ? XSD_Numeric : XSD_Text;
+                bool keyed = sort && key != "none";
+                size_t at = keyed ? ScanPlace(placed, key, order, dataType) : placed.size();
+                placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(at), keyed ? key : "");
+                labels.insert(labels.begin() + static_cast<std::ptrdiff_t>(at), label);
+            }
+        }
+        for (const std::string &label : labels) want += std::string(want.empty() ? "" : " ") + "TRow(TCell('" + label + "'))";
+        ResetXform();
+        NewDoc("Z:\\t\\src.fm", source + ")");
+        F_ObjHandleT style = NewDoc("Z:\\t\\style.fm", "Out(QVRN_table{element_tag=Tbl|num_columns=1}("
+                                                       "QVRN_tablebody{element_tag=TBody}(" + rows + ")))");
+        EXPECT_EQ(om_XformTransformDocument(style, style), 0) << rows;
+        EXPECT_EQ(MainOutline(style), "Out(Tbl(TBody(" + want + ")))") << source << "\n" << rows;
+    }
+}
+
 // A table without a format, or naming one the document lacks, gets the document's first table
 // format; a named format the document has is kept.
 TEST(XformTable, FormatFallsBackToTheDocumentsFirst) {
@@ -349,6 +445,7 @@ TEST(XformTable, ColumnWidthsFromTheListThenOneInch) {
         {"|column_widths=1.5;2;", {108, 144, 72}},
         {"", {72, 72, 72}},
         {"|column_widths=0.5;0.75;3.25;4;", {36, 54, 234}},
+        {"|column_widths=1 5;2", {72, 144, 72}},  // a blank ends the width
     };
     for (const auto &c : cases) {
         ResetXform();

@@ -224,9 +224,10 @@ std::string XformExpressionText(const XformAttrs &attrs, int *has) {
     const std::string &test = attrs.Raw("test", &hasTest);
     const std::string &select = attrs.Raw("select", &hasSelect);
     if (has) *has = (hasTest || hasSelect) ? 1 : 0;
-    if (hasTest && test != ErrorSentinel && !test.empty()) return test;
-    if (hasSelect && select != ErrorSentinel) return select;
-    return "";
+    // An element that has a test (its definition declares one) is judged by it, even an empty
+    // one: its select is never the fallback.
+    const std::string &text = hasTest ? test : select;
+    return text == ErrorSentinel ? std::string() : text;
 }
 
 IntT XformParseExpression(const XformAttrs &attrs, IntT type, IntT allowParams) {

@@ -11,6 +11,7 @@
 #include "lib/host/element_edit.h"
 #include "lib/host/element_ops.h"
 #include "lib/host/element_walk.h"
+#include "transform/sorted_places.h"
 #include "transform/xform.h"
 #include "transform/xform_internal.h"
 #include "xpath/xpath.h"
@@ -48,9 +49,11 @@ bool TakeSort(F_ObjHandleT doc, F_ObjHandleT elem, SortRule &sort) {
     return true;
 }
 
-// Where a new copy with this key goes: before the copy named (0: at the end of the container).
-XformSortedPlaces::Place om_XformSortedCopyPosition(const XformSortedPlaces &places, const std::string &key) {
-    return places.Find(key);
+// Where a new copy with this key goes among the copies placed: before the copy named (0: at the
+// end of the container).
+XformSortedPlaces::Place om_XformSortedCopyPosition(const XformSortedPlaces &places, const SortRule &sort,
+                                                    const std::string &key) {
+    return places.Find(key, sort.order, sort.dataType);
 }
 
 }  // namespace
@@ -67,7 +70,7 @@ void om_XformRunForEach(F_ObjHandleT doc, F_ObjHandleT f) {
     F_ApiSetInt(0, doc, FP_IsInFront, 1);
     F_ObjHandleT container = 0;
     std::vector<F_ObjHandleT> copies;  // every copy made
-    XformSortedPlaces places(sort.order, sort.dataType);
+    XformSortedPlaces places;
     IntT taken = 0;
     F_ObjHandleT tail = 0;
     for (F_ObjHandleT qdoc : q.Documents()) {
@@ -90,11 +93,11 @@ void om_XformRunForEach(F_ObjHandleT doc, F_ObjHandleT f) {
             }
             if (!om_ElementSelect(doc, f, LocElement) || F_ApiCopy(doc, 0) != 0) return void(StatusCode = XformErr::Critical);
             std::string key;
-            XformSortedPlaces::Place place;
+            XformSortedPlaces::Place place{places.Size(), 0};
             bool keyed = false;  // a match without a sort key goes at the end, at its turn
             if (sort.seq) {
                 key = XformSortKey(m.doc, m.node, sort.seq, &keyed);
-                if (keyed) place = om_XformSortedCopyPosition(places, key);
+                if (keyed) place = om_XformSortedCopyPosition(places, sort, key);
             }
             F_ObjHandleT before = place.before;
             F_ObjHandleT copy = 0;
@@ -107,8 +110,7 @@ void om_XformRunForEach(F_ObjHandleT doc, F_ObjHandleT f) {
             if (!copy) return void(StatusCode = XformErr::Critical);
             copies.push_back(copy);
             if (sort.seq) {
-                if (keyed) places.Add(key, copy, place);
-                else places.AddKeyless(copy);
+                places.Insert(place, copy, key);
                 F_ApiSetString(doc, copy, FP_UserString, key.c_str());
             }
             om_XformSetContextAttrs(doc, copy, m.doc, m.node, m.attr, 0);

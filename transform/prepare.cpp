@@ -113,15 +113,17 @@ void CheckPartTag(StylesheetReads &r, F_ObjHandleT elem, IntT type, IntT defType
     CheckPlacement(r, elem, type);
 }
 
+// The cell count is checked before the kinds of the row's children.
 void CheckTableCells(StylesheetReads &r, F_ObjHandleT row, IntT columns) {
     StatusCode = 0;
     IntT cells = 0;
+    bool stray = false;
     for (F_ObjHandleT c : r.Children(row)) {
         IntT t = r.Type(c);
         if (t == XT_TableCell) ++cells;
-        else if (t != XT_Sort) return void(StatusCode = XformErr::BadRowChild);
+        else if (t != XT_Sort) stray = true;
     }
-    StatusCode = cells == columns ? 0 : XformErr::WrongCellCount;
+    StatusCode = cells != columns ? XformErr::WrongCellCount : stray ? XformErr::BadRowChild : 0;
 }
 
 void CheckTableRows(StylesheetReads &r, F_ObjHandleT part, IntT columns) {

@@ -52,10 +52,13 @@ IntT om_XformRebaseSourcePathsInFlow(F_ObjHandleT doc, const std::string &path, 
             om_StrFree(&out);  // kept absolute
         if (out && *out) result = out;
         om_StrFree(&out);
-        // Only a path that now reads differently counts as a change (and makes the save again).
-        if (result != v) ++count;
-        std::replace(result.begin(), result.end(), '\\', '/');
-        if (result != stored) om_AttrSetValue(doc, e, "source_file", result);
+        // A path whose rebased form is the same path (its separators aside) is left as it is, so
+        // the document is not changed by it; every path written counts (and makes the save again).
+        if (result != v) {
+            ++count;
+            std::replace(result.begin(), result.end(), '\\', '/');
+            om_AttrSetValue(doc, e, "source_file", result);
+        }
         StatusCode = 0;
     }
     return count;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -13,6 +12,7 @@
 #include "lib/host/attributes.h"
 #include "lib/host/element_edit.h"
 #include "lib/host/element_walk.h"
+#include "transform/sorted_places.h"
 #include "transform/xform.h"
 #include "transform/xform_internal.h"
 #include "xpath/node_table.h"
@@ -31,11 +31,12 @@ namespace {
 
 struct PendingCells;
 
-// The rows placed in a part: the last one, and by key when a sort places them. pending (null:
-// none) collects the new cells whose value-of runs once the whole table is built.
+// The rows placed in a part: the last one, and, from the first sorted template row on, every one
+// with its key (the empty key for a row of an unsorted template row), whichever template row made
+// it. pending (null: none) collects the new cells whose value-of runs once the whole table is built.
 struct PartRows {
     F_ObjHandleT last = 0;
-    std::map<IntT, XformSortedPlaces> sorted;  // per template row's order and data type
+    std::optional<XformSortedPlaces> keyed;
     PendingCells *pending = nullptr;
 };
 
@@ -170,7 +171,7 @@ std::shared_ptr<const DirectValueOf> DirectValueOfIn(F_ObjHandleT doc, F_ObjHand
     XformAttrs a(doc, v);
     std::string source = a.Get("source_file");
     const std::string &select = a.Raw("select");
-    if (a.Raw("qvrn_element") == "Preserve" || !(source.empty() || source == "Inherit") || !a.Get("test").empty() ||
+    if (a.Raw("qvrn_element") == "Preserve" || !(source.empty() || source == "Inherit") || a.IndexOf("test") >= 0 ||
         select.empty() || select.find('$') != std::string::npos)
         return nullptr;
     for (const char *hidden : {"ContextDocId", "ContextNodeId", "ContextAttributeNumber"})
@@ -264,11 +265,13 @@ bool CellsMayRunDirectly(F_ObjHandleT doc, const F_ObjHandleT (&parts)[4]) {
     return direct;
 }
 
-// The row a new row with this key goes below (the anchor row when it goes first).
-F_ObjHandleT om_XformSortedRowPosition(F_ObjHandleT doc, const XformSortedPlaces::Place &place, F_ObjHandleT anchor,
-                                       F_ObjHandleT last) {
-    // The new row goes before the first row whose key it does not pass: after the row before
-    // that one. Past every row is the part's end.
+// The row a new row with this key goes below (the anchor row when it goes first): it is compared
+// with every row of the part after the anchor, in order, and goes before the first one whose key
+// it does not pass; past every row is the part's end. place says where that is.
+F_ObjHandleT om_XformSortedRowPosition(F_ObjHandleT doc, const XformSortedPlaces &rows, IntT order, IntT dataType,
+                                       const std::string &key, F_ObjHandleT anchor, F_ObjHandleT last,
+                                       XformSortedPlaces::Place &place) {
+    place = rows.Find(key, order, dataType);
     F_ObjHandleT next = place.before;
     if (!next) return last ? last : anchor;
     F_ObjHandleT before = F_ApiGetId(doc, next, FP_PrevSiblingElement);
@@ -349,13 +352,18 @@ IntT RunRow(F_ObjHandleT doc, F_ObjHandleT row, F_ObjHandleT part, IntT test, Pa
             if (sortSeq <= 0) return StatusCode = XformErr::Critical, 0;
         }
     }
-    // Sorted rows of one part share one index of keys (rows of another order or data type keep
-    // their own).
-    XformSortedPlaces *places = nullptr;
-    if (sortSeq) places = &placed->sorted.try_emplace(order * 10 + dataType, order, dataType).first->second;
     ElementWalkPushed walk;
     F_ApiSetInt(0, doc, FP_IsInFront, 1);
     F_ObjHandleT anchor = F_ApiGetId(doc, part, FP_FirstChildElement);
+    // A sorted row is compared with every row of the part, whichever template row made it: the
+    // part's first sorted template row takes the rows placed before it, with their keys, into the
+    // index that every later row of the part joins.
+    if (sortSeq && !placed->keyed) {
+        placed->keyed.emplace();
+        for (F_ObjHandleT r = anchor ? F_ApiGetId(doc, anchor, FP_NextSiblingElement) : 0; r;
+             r = F_ApiGetId(doc, r, FP_NextSiblingElement))
+            placed->keyed->Append(r, XformHostString(doc, r, FP_UserString));
+    }
     F_ObjHandleT rowDef = test ? 0 : TagDef(doc, row);
     // Cells whose filling waits for the built table keep their templates with the table's list.
     std::vector<TemplateCell> own;
@@ -385,24 +393,20 @@ IntT RunRow(F_ObjHandleT doc, F_ObjHandleT row, F_ObjHandleT part, IntT test, Pa
             std::string key;
             F_ObjHandleT refElem = placed->last ? placed->last : anchor;
             bool keyed = false;  // a match without a sort key goes at the end, at its turn
-            XformSortedPlaces::Place place;
+            XformSortedPlaces::Place place{placed->keyed ? placed->keyed->Size() : 0, 0};
             if (sortSeq) {
                 key = XformSortKey(m.doc, m.node, sortSeq, &keyed);
-                if (keyed) {
-                    place = places->Find(key);
-                    refElem = om_XformSortedRowPosition(doc, place, anchor, placed->last);
-                }
+                if (keyed)
+                    refElem = om_XformSortedRowPosition(doc, *placed->keyed, order, dataType, key, anchor,
+                                                        placed->last, place);
             }
             F_ObjHandleT refRow = F_ApiGetId(doc, refElem, FP_Object);
             if (F_ApiAddRows(doc, refRow, FV_Below, 1) != 0) return StatusCode = XformErr::Critical, 0;
             F_ObjHandleT newRow = F_ApiGetId(doc, refElem, FP_NextSiblingElement);
             if (!newRow) return StatusCode = XformErr::Critical, 0;
             Retag(doc, newRow, rowDef);
-            if (sortSeq) {
-                if (keyed) places->Add(key, newRow, place);
-                else places->AddKeyless(newRow);
-                F_ApiSetString(doc, newRow, FP_UserString, key.c_str());
-            }
+            if (sortSeq) F_ApiSetString(doc, newRow, FP_UserString, key.c_str());
+            if (placed->keyed) placed->keyed->Insert(place, newRow, key);
             if (!placed->last || refElem == placed->last) placed->last = newRow;
             // Sorted rows are not placed in the order they are made: their cells are filled at once.
             om_XformFillRowCells(doc, cells, newRow, m, onClipboard, pending);

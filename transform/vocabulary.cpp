@@ -8,6 +8,7 @@
 #include "lib/globals.h"
 #include "lib/host/attributes.h"
 #include "lib/strings/heapstr.h"
+#include "lib/strings/search.h"
 #include "transform/xform.h"
 #include "transform/xform_internal.h"
 #include "lib/run_state.h"
@@ -148,27 +149,13 @@ std::vector<std::string> om_XformColumnWidths(F_ObjHandleT doc, F_ObjHandleT tab
     if (all.size() == 12) {
         widths = all;
     } else if (!all.empty()) {
-        std::string first = all.front(), part;
-        for (char c : first) {
-            if (c == ';') {
-                widths.push_back(part);
-                part.clear();
-            } else if (c != ' ') {
-                part += c;
-            }
-        }
-        if (!part.empty()) widths.push_back(part);
+        // Pieces as written: an empty one between two ";" is a width of its own (0 inches), and
+        // blanks stay where they are ("1 5" reads as 1).
+        widths = qv::Split(all.front(), ";");
     }
-    const std::string one(1, '1');
-    for (auto &w : widths)
-        if (w.empty()) w = one;
-    widths.resize(12, one);
+    // Only the widths missing at the end are one inch.
+    if (widths.size() < 12) widths.resize(12, "1");
     return widths;
-}
-
-bool XformSortedPlaces::Less::operator()(const std::string &a, const std::string &b) const {
-    int r = XformCompareKeys(a, b, dataType);
-    return order == XSO_Descending ? r > 0 : r < 0;
 }
 
 // ---- parameters in texts -------------------------------------------------------------------------
@@ -235,15 +222,6 @@ int XformHasDollar(const std::string &text, int insideLiterals) {
         if (c == '$') return 1;
     }
     return 0;
-}
-
-int XformCompareKeys(const std::string &a, const std::string &b, IntT dataType) {
-    if (dataType == XSD_Numeric) {
-        IntT x = F_StrAlphaToInt(a.c_str()), y = F_StrAlphaToInt(b.c_str());
-        return x > y ? 1 : x == y ? 0 : -1;
-    }
-    IntT c = F_StrCmp(a.c_str(), b.c_str());
-    return c > 0 ? 1 : c == 0 ? 0 : -1;
 }
 
 std::string XformStraightenQuotes(const std::string &text) {

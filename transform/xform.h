@@ -4,7 +4,7 @@
 // Order of the folder's files, lowest first: a file uses (includes or calls) only files on the
 // lines above its own (scripts/check-order holds the folder to it).
 //   1: setup setup_internal xform xform_internal
-//   2: edits
+//   2: edits sorted_places
 //   3: progress report vocabulary
 //   4: context errors rebase setup_framework
 //   5: copy duplicate flow setup_query setup_table xrefs
@@ -149,8 +149,6 @@ void om_XformRunSetAttribute(F_ObjHandleT doc, F_ObjHandleT elem, IntT type);
 // The sort key of a match for a sort sequence: the first value of its first match from m; found
 // (when given) says whether there was such a match.
 std::string XformSortKey(F_ObjHandleT qdoc, F_ObjHandleT m, IntT sortSeq, bool *found = nullptr);
-// -1, 0, 1: how key a compares with key b for the data type (1 numeric, 2 text).
-int XformCompareKeys(const std::string &a, const std::string &b, IntT dataType);
 
 // ---- parameters and templates ------------------------------------------------------------------
 void om_XformRunParam(F_ObjHandleT doc, F_ObjHandleT elem);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <iterator>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,8 +60,8 @@ class XformAttrs {
     std::shared_ptr<const std::vector<std::string>> names_;
     std::vector<std::string> values_;
 };
-// The expression of an element with these attributes: a non-empty test, else its select; *has 0
-// when it has neither.
+// The expression of an element with these attributes: its test when it has one (empty or not),
+// else its select; *has 0 when it has neither.
 std::string XformExpressionText(const XformAttrs &attrs, int *has);
 // om_XformParseSelectOrTest on the element's attributes and type as already read.
 IntT XformParseExpression(const XformAttrs &attrs, IntT type, IntT allowParams);
@@ -102,48 +101,6 @@ void XformRememberWritten(F_ObjHandleT doc, F_ObjHandleT elem, XformAttrs attrs)
 // neither renamed nor removed by a run).
 void XformKeepTypes(int on);
 
-// The copies (or rows) a sort has placed so far, by key: where a new key goes is found by a
-// search of the index, and equal keys keep their order of arrival. A match without a key goes
-// after every placed one at its turn and stands there with the empty key, which stops a later
-// key that sorts before it. The keyed ones stay in order among themselves, and none after the
-// first keyless one sorts before the empty key: a new key stops at the first keyed one it sorts
-// before, or at the first keyless one when the key sorts before the empty key and that one
-// comes first (each keyed one knows on which side of it it lies).
-class XformSortedPlaces {
-  public:
-    XformSortedPlaces(IntT order, IntT dataType) : map_(Less{order, dataType}) {}
-    // Where a new key goes: before the element named (0: after every placed one); ahead tells
-    // whether that is ahead of the first keyless one.
-    struct Place {
-        F_ObjHandleT before = 0;
-        bool ahead = true;
-    };
-    Place Find(const std::string &key) const {
-        auto it = map_.upper_bound(key);
-        bool stopsAtKeyless = firstKeyless_ && map_.key_comp()(key, std::string());
-        if (stopsAtKeyless && (it == map_.end() || !it->second.ahead)) return Place{firstKeyless_, true};
-        if (it == map_.end()) return Place{0, !firstKeyless_};
-        return Place{it->second.elem, it->second.ahead};
-    }
-    // A keyed element placed where Find said.
-    void Add(const std::string &key, F_ObjHandleT elem, const Place &at) { map_.emplace(key, Entry{elem, at.ahead}); }
-    // An element without a key, placed after every placed one.
-    void AddKeyless(F_ObjHandleT elem) {
-        if (!firstKeyless_) firstKeyless_ = elem;
-    }
-
-  private:
-    struct Less {
-        IntT order, dataType;
-        bool operator()(const std::string &a, const std::string &b) const;
-    };
-    struct Entry {
-        F_ObjHandleT elem;
-        bool ahead;  // placed ahead of the first keyless one
-    };
-    std::multimap<std::string, Entry, Less> map_;
-    F_ObjHandleT firstKeyless_ = 0;
-};
 // Flattens the value-of content after `after` (0: all of it), as om_XformConvertForValueOf does.
 void XformFlattenAfter(F_ObjHandleT doc, F_ObjHandleT elem, F_ObjHandleT after, IntT x, IntT k, IntT v, IntT q,
                        IntT g);
