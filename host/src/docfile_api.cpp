@@ -165,6 +165,12 @@ bool SameContent(const std::string &nativePath, const std::string &bytes) {
     return trimmed(now) == trimmed(bytes);
 }
 
+// Why a save to `nativePath` is refused: it is the file of the document's entity `entity`.
+std::string EntityFileTaken(const std::string &nativePath, const std::string &entity) {
+    return "\"" + WindowsPath(nativePath) + "\" is the file of the entity \"" + entity +
+           "\" of the document: it is not replaced by the document";
+}
+
 // A digest of the content an entity's file is written with, to tell whether it changed.
 uint64_t Digest(std::string_view bytes) { return std::hash<std::string_view>()(bytes); }
 
@@ -321,6 +327,13 @@ F_ObjHandleT SaveDocumentFile(F_ObjHandleT doc, const std::string &windowsPath, 
     if (native.empty()) return RefuseSave(FE_BadParameter, "the drive is not known");
     std::string reason;
     if (!safesave::MayReplace(native, reason)) return RefuseSave(FE_FileWrite, reason);
+    // The file of one of the document's own external entities is never replaced by the document.
+    auto *states = docfile::EntityStates(doc);
+    if (states) {
+        std::string file = FolderTreeOf(native, true);
+        for (const auto &[entity, state] : *states)
+            if (state.file == file) return RefuseSave(FE_FileWrite, EntityFileTaken(native, entity));
+    }
     // The content is made in memory first: no file is replaced when it cannot be. XML is written
     // straight from the document in pieces, as it is made, and checked as it is made (docfile::
     // WriteXml); a thread of its own writes the main file's temporary copy meanwhile, and
@@ -375,8 +388,10 @@ F_ObjHandleT SaveDocumentFile(F_ObjHandleT doc, const std::string &windowsPath, 
     // when its content changed (one the user did not edit is left as it is, whatever its file's
     // mode), and never over a file that is not the entity's own; a change that cannot be written
     // fails the save before any file is replaced.
-    auto *states = docfile::EntityStates(doc);
     std::vector<const docfile::SideFile *> toWrite;
+    for (const docfile::SideFile &f : sideFiles)
+        if (FolderTreeOf(f.target, true) == FolderTreeOf(native, true))
+            return RefuseSave(FE_FileWrite, EntityFileTaken(native, f.entity));
     for (const docfile::SideFile &f : sideFiles) {
         const docfile::EntityFileState *known = nullptr;
         if (states)

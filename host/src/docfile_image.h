@@ -121,6 +121,8 @@ struct EntityFileImage {
 // tree (the highest nodes of each reference carry its number).
 struct XmlSourceImage {
     bool fromXml = false;
+    std::string declaration;  // "<?xml ...?>" as read ("" = none)
+    std::string encoding;     // the encoding the file is written in ("" = UTF-8)
     std::string doctype;  // "<!DOCTYPE ...>" as read; "" = none, or not kept
     std::string dtdFile;  // the local file its system identifier named ("" = none)
     std::vector<MiscImage> beforeDoctype, beforeRoot, afterRoot;

@@ -145,7 +145,8 @@ struct FileNotes {
     std::vector<std::pair<std::string, std::string>> otherSettings;
     // What a plain XML file held beside the tree, with elements in place of node indices.
     XmlSourceImage xml;  // its map stays empty; the one below holds the same by element
-    std::unordered_map<F_ObjHandleT, int32_t> referenceOf;
+    std::unordered_map<F_ObjHandleT, int32_t> referenceOf;  // elements, comments and instructions
+    std::unordered_map<F_ObjHandleT, EntityText> entityText;  // text nodes
     std::unordered_map<std::string, EntityFileState> entityFiles;
 };
 
@@ -157,13 +158,16 @@ std::unordered_map<F_ObjHandleT, FileNotes> &Notes() {
 std::string AttrKey(const std::string &def, const std::string &attr) { return def + "\n" + attr; }
 std::string FormatKey(int kind, const std::string &name) { return std::to_string(kind) + "\n" + name; }
 
-void KeepNotes(F_ObjHandleT doc, const DocImage &image, const std::vector<F_ObjHandleT> &ids) {
+void KeepNotes(F_ObjHandleT doc, const DocImage &image, const std::vector<F_ObjHandleT> &ids,
+               std::unordered_map<F_ObjHandleT, EntityText> entityText) {
     auto &all = Notes();
     for (auto it = all.begin(); it != all.end();) it = Doc(it->first) ? std::next(it) : all.erase(it);
     FileNotes n;
     n.doctype = image.doctype;
     const XmlSourceImage &xml = image.xml;
     n.xml.fromXml = xml.fromXml;
+    n.xml.declaration = xml.declaration;
+    n.xml.encoding = xml.encoding;
     n.xml.doctype = xml.doctype;
     n.xml.dtdFile = xml.dtdFile;
     n.xml.beforeDoctype = xml.beforeDoctype;
@@ -172,7 +176,11 @@ void KeepNotes(F_ObjHandleT doc, const DocImage &image, const std::vector<F_ObjH
     n.xml.entities = xml.entities;
     n.xml.references = xml.references;
     for (const auto &[node, reference] : xml.referenceOf)
-        if (node >= 0 && static_cast<size_t>(node) < ids.size() && ids[node]) n.referenceOf.emplace(ids[node], reference);
+        if (node >= 0 && static_cast<size_t>(node) < ids.size() && ids[node] && !entityText.count(ids[node]))
+            n.referenceOf.emplace(ids[node], reference);
+    for (auto &[id, text] : entityText)
+        if (const Element *e = Elem(id)) text.read = std::string(e->text.view());
+    n.entityText = std::move(entityText);
     for (const auto &setting : image.otherSettings)
         if (!IsExtraSetting(setting.first)) n.otherSettings.push_back(setting);
     for (const ElementDefImage &d : image.defs) {
@@ -232,6 +240,8 @@ F_ObjHandleT BuildDocument(DocImage &image, const std::string &windowsPath, bool
     // a node's id once its children are made.
     const bool noteIds = !image.xml.referenceOf.empty();
     std::vector<F_ObjHandleT> ids(noteIds ? image.nodes.size() : 0, 0);
+    // Text an external entity's reference gave, by the text node it joined.
+    std::unordered_map<F_ObjHandleT, EntityText> entityText;
     const bool nodeProps = !image.tableFormats.empty() || !image.objectProps.empty() || !image.textRuns.empty();
     // The nodes from the flow's highest-level one down to the last one made: nodes come in
     // document order, so a node's parent is among them.
@@ -267,7 +277,13 @@ F_ObjHandleT BuildDocument(DocImage &image, const std::string &windowsPath, bool
             std::pair<F_ObjHandleT, Element *> made{0, nullptr};
             FA_errno = 0;
             if (n.def == kTextNode) {
-                if (parent) made = BuildChild(doc, parent->id, *parent->e, parent->last, 0, kNotMisc, kept(n));
+                if (parent) {
+                    size_t at = parent->last && !parent->last->def ? parent->last->text.view().size() : 0;
+                    made = BuildChild(doc, parent->id, *parent->e, parent->last, 0, kNotMisc, kept(n));
+                    if (auto r = noteIds && made.second ? image.xml.referenceOf.find(i) : image.xml.referenceOf.end();
+                        r != image.xml.referenceOf.end())
+                        entityText[made.first].spans.push_back(EntityTextSpan{r->second, at, made.second->text.view().size()});
+                }
             } else if (IsMiscNode(n)) {
                 if (parent)
                     made = BuildChild(doc, parent->id, *parent->e, parent->last, 0,
@@ -306,7 +322,7 @@ F_ObjHandleT BuildDocument(DocImage &image, const std::string &windowsPath, bool
     image.nodes = ChunkedList<NodeImage>();
     image.text = TextArena();
     RestoreExtras(doc, image.otherSettings);
-    KeepNotes(doc, image, ids);
+    KeepNotes(doc, image, ids, std::move(entityText));
     MarkChanged(doc, false);
     d->modified = 0;
     return doc;
@@ -329,6 +345,8 @@ void ExtractCatalog(const Document &d, const FileNotes *notes, DocImage &image,
         image.doctype = notes->doctype;
         image.otherSettings = notes->otherSettings;
         image.xml.fromXml = notes->xml.fromXml;
+        image.xml.declaration = notes->xml.declaration;
+        image.xml.encoding = notes->xml.encoding;
         image.xml.doctype = notes->xml.doctype;
         image.xml.dtdFile = notes->xml.dtdFile;
         image.xml.beforeDoctype = notes->xml.beforeDoctype;
@@ -376,12 +394,14 @@ std::unordered_map<std::string, EntityFileState> *EntityStates(F_ObjHandleT doc)
 }
 
 bool ExtractXmlFrame(F_ObjHandleT doc, DocImage &image, std::unordered_map<F_ObjHandleT, int32_t> &defIndex,
-                     std::unordered_map<F_ObjHandleT, int32_t> &referenceOf) {
+                     std::unordered_map<F_ObjHandleT, int32_t> &referenceOf,
+                     std::unordered_map<F_ObjHandleT, EntityText> &entityText) {
     const Document *d = Doc(doc);
     if (!d) return false;
     const FileNotes *notes = NotesOf(doc);
     ExtractCatalog(*d, notes, image, defIndex);
     if (notes) referenceOf = notes->referenceOf;
+    if (notes) entityText = notes->entityText;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "docfile_entity_text.h"
 #include "docfile_image.h"
 #include "fdk.h"
 
@@ -28,9 +29,11 @@ bool ExtractDocument(F_ObjHandleT doc, DocImage &image);
 // the document itself: the image without nodes, formats or settings (the catalog, the document
 // type and what a plain XML file held beside its tree); `defIndex` gets the index in image.defs
 // of each definition, `referenceOf` the external entity reference each highest node of one came
-// from, by element. False when `doc` is not one.
+// from, by element (text nodes apart), and `entityText` where the text of such references lies in
+// each text node. False when `doc` is not one.
 bool ExtractXmlFrame(F_ObjHandleT doc, DocImage &image, std::unordered_map<F_ObjHandleT, int32_t> &defIndex,
-                     std::unordered_map<F_ObjHandleT, int32_t> &referenceOf);
+                     std::unordered_map<F_ObjHandleT, int32_t> &referenceOf,
+                     std::unordered_map<F_ObjHandleT, EntityText> &entityText);
 
 // What a save knows of an external entity's file: the file its content lives in (where it was
 // read from, or last saved to), made absolute and normal, and a digest of the content the writer

@@ -19,6 +19,7 @@
 #include <libxml/uri.h>
 
 #include "docfile_dtd.h"
+#include "docfile_encoding.h"
 #include "docfile_model.h"
 #include "fdk.h"
 #include "model.h"
@@ -520,6 +521,27 @@ bool ToUtf8(const std::string &raw, const std::string &encoding, std::string &ou
     return ok;
 }
 
+// The XML declaration a file begins with, in UTF-8 ("" = none), and the encoding the file is
+// written in ("" = UTF-8): the one the declaration names, else UTF-16 where the file is.
+void DeclarationOf(const std::string &nativePath, std::string &declaration, std::string &encoding) {
+    std::ifstream in(nativePath, std::ios::binary);
+    std::string detected = EncodingOf(in);
+    std::string head(1024, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    std::string text = head;
+    if (detected.compare(0, 6, "UTF-16") == 0) {
+        head.resize(head.size() & ~size_t(1));
+        ToUtf8(head, detected, text);  // the characters before a cut one are enough
+    }
+    size_t end = text.compare(0, 5, "<?xml") == 0 ? text.find("?>") : std::string::npos;
+    declaration = end == std::string::npos ? std::string() : text.substr(0, end + 2);
+    if (ValidUtf8(declaration) != declaration) declaration.clear();
+    encoding = DeclaredEncoding(declaration);
+    if (encoding.empty() && detected.compare(0, 6, "UTF-16") == 0) encoding = "UTF-16";
+    if (IsUtf8Name(encoding)) encoding.clear();
+}
+
 // The DOCTYPE declaration of a file as written in it (in UTF-8), or "" when it has none or its
 // text cannot be read as text of its encoding (then a save declares the catalog instead). Comments, instructions and quoted
 // text are skipped when looking for its start and its end.
@@ -677,6 +699,7 @@ bool ReadXmlOnce(const std::string &nativePath, DocImage &image, ReadFailure &fa
         if (auto d = st.load.textDecls.find(st.entityFiles[i]); d != st.load.textDecls.end())
             image.xml.entities[i].textDecl = d->second;
     if (st.doctypeSeen) image.xml.doctype = DoctypeText(nativePath);
+    DeclarationOf(nativePath, image.xml.declaration, image.xml.encoding);
     if (!image.doctype.systemId.empty()) {
         xmlChar *uri = xmlBuildURI(X(image.doctype.systemId), X(nativePath));
         if (uri) image.xml.dtdFile = LocalFileOf(C(uri));
@@ -787,6 +810,7 @@ struct XmlOut {
     bool ok = true;
     std::string problem;  // why it is not ok ("" = not known)
     XmlPieces *sink = nullptr;
+    EncodingWriter *encoder = nullptr;  // the file's encoding, for what goes to `sink`
     // Where the writer added white space of its own (line ends, indentation) since `start`, noted
     // for a file whose content is compared without it (`noteAdded`; never the document's own).
     bool noteAdded = false;
@@ -815,6 +839,11 @@ struct XmlOut {
     // Hands the bytes made so far over once they fill a piece (or all of them, `last`).
     void HandOver(bool last = false) {
         if (!sink || (!last && bytes.size() < kPiece)) return;
+        if (encoder) {
+            std::string encoded;
+            encoder->Write(bytes, encoded, last);
+            bytes = std::move(encoded);
+        }
         if (!bytes.empty()) sink->Add(std::move(bytes));
         bytes = std::string();
         if (!last) bytes.reserve(kPiece + kPiece / 8);
@@ -920,8 +949,10 @@ class DefTable {
 class TreeWriter {
   public:
     TreeWriter(const DocImage &image, const DefTable &defs, const std::unordered_map<F_ObjHandleT, int32_t> &referenceOf,
-               const std::vector<char> &indentable, const std::string &targetFolder, XmlOut &out)
-        : image_(image), xml_(image.xml), defs_(defs), referenceOf_(referenceOf), indentable_(indentable),
+               const std::unordered_map<F_ObjHandleT, EntityText> &entityText, const std::vector<char> &indentable,
+               const std::string &targetFolder, XmlOut &out)
+        : image_(image), xml_(image.xml), defs_(defs), referenceOf_(referenceOf), entityText_(entityText),
+          indentable_(indentable),
           targetFolder_(targetFolder), out_(out), entityWritten_(image.xml.entities.size(), 0),
           referenceHoldsText_(image.xml.references.size(), 0), usesOf_(image.xml.entities.size(), 0),
           firstContent_(image.xml.entities.size()), defSpace_(image.defs.size(), -1), spaceAtom_(Atom("xml:space")) {
@@ -931,6 +962,10 @@ class TreeWriter {
             const Element *e = Elem(node);
             if (ref >= 0 && static_cast<size_t>(ref) < xml_.references.size() && e && !e->def) referenceHoldsText_[ref] = 1;
         }
+        for (const auto &[node, text] : entityText_)
+            for (const EntityTextSpan &span : text.spans)
+                if (span.reference >= 0 && static_cast<size_t>(span.reference) < xml_.references.size())
+                    referenceHoldsText_[span.reference] = 1;
         for (int32_t entity : xml_.references)
             if (entity >= 0 && static_cast<size_t>(entity) < usesOf_.size()) ++usesOf_[entity];
         for (size_t d = 0; d < image.defs.size(); ++d)
@@ -1043,7 +1078,11 @@ class TreeWriter {
         }
         if (f.target.empty()) return;
         if (!f.w->ok) filesOk_ = false;
-        sideFiles.push_back(SideFile{f.entity, f.target, std::move(f.w->bytes)});
+        // The file in the encoding its text declaration names.
+        const EntityFileImage &e = xml_.entities[xml_.references[f.reference]];
+        std::string encoding = DeclaredEncoding(e.textDecl);
+        sideFiles.push_back(SideFile{f.entity, f.target,
+                                     IsUtf8Name(encoding) ? std::move(f.w->bytes) : InEncoding(f.w->bytes, encoding)});
     }
 
     int32_t ReferenceOf(F_ObjHandleT id) const {
@@ -1064,6 +1103,17 @@ class TreeWriter {
         }
         while (stack_.size() > depth) Close();
         int32_t ref = referenceOf_.empty() ? -1 : ReferenceOf(id);
+        // A text node holding text of entities: its first bytes decide whether the reference open
+        // before it goes on.
+        std::vector<EntityTextSpan> spans;
+        if (!e.def && !entityText_.empty())
+            if (auto t = entityText_.find(id); t != entityText_.end()) {
+                spans = SpansNow(t->second, e.text.view());
+                std::erase_if(spans, [&](const EntityTextSpan &s) {
+                    return s.reference < 0 || static_cast<size_t>(s.reference) >= xml_.references.size();
+                });
+                ref = !spans.empty() && spans[0].start == 0 ? spans[0].reference : -1;
+            }
         while (!frames_.empty() && (stack_.size() < frames_.back().depth ||
                                     (stack_.size() == frames_.back().depth && ref != frames_.back().reference)))
             FinishFrame(sideFiles);
@@ -1106,6 +1156,10 @@ class TreeWriter {
             }
             return true;
         }
+        if (def < 0 && !spans.empty()) {
+            WriteEntityText(e.text.view(), spans, sideFiles);
+            return true;
+        }
         if (def < 0) {  // text
             size_t start = Content(w).size();
             AppendXmlText(w.bytes, e.text, false);
@@ -1145,6 +1199,37 @@ class TreeWriter {
         return true;
     }
 
+    // A text node holding text of external entities: each span in its reference's file, the text
+    // around them where the node stands. A reference whose span ends the node stays open for the
+    // nodes that follow it in the entity.
+    void WriteEntityText(std::string_view text, const std::vector<EntityTextSpan> &spans, std::vector<SideFile> &sideFiles) {
+        const size_t depth = stack_.size();
+        auto endFrames = [&] {
+            while (!frames_.empty() && frames_.back().depth == depth) FinishFrame(sideFiles);
+        };
+        size_t at = 0;
+        auto write = [&](size_t end) {
+            if (end > at) AppendXmlText(Content(Current()), text.substr(at, end - at), false);
+            at = std::max(at, end);
+        };
+        for (const EntityTextSpan &s : spans) {
+            size_t start = std::clamp(s.start, at, text.size()), end = std::clamp(s.end, start, text.size());
+            if (start > at) {
+                endFrames();
+                write(start);
+            }
+            if (frames_.empty() || frames_.back().depth != depth || frames_.back().reference != s.reference) {
+                endFrames();
+                BeginReference(s.reference, false);
+            }
+            write(end);
+        }
+        if (at < text.size()) {
+            endFrames();
+            write(text.size());
+        }
+    }
+
     void BeginReference(int32_t ref, bool parentIndents) {
         int32_t entity = xml_.references[ref];
         if (entity < 0 || static_cast<size_t>(entity) >= xml_.entities.size()) return;
@@ -1172,6 +1257,7 @@ class TreeWriter {
     const XmlSourceImage &xml_;
     const DefTable &defs_;
     const std::unordered_map<F_ObjHandleT, int32_t> &referenceOf_;
+    const std::unordered_map<F_ObjHandleT, EntityText> &entityText_;
     const std::vector<char> &indentable_;
     const std::string &targetFolder_;
     XmlOut &out_;
@@ -1220,10 +1306,11 @@ bool WriteXml(F_ObjHandleT doc, const std::string &targetFolder, XmlPieces &piec
     } finisher{pieces};
     DocImage image;
     std::unordered_map<F_ObjHandleT, int32_t> defIndex, referenceOf;
+    std::unordered_map<F_ObjHandleT, EntityText> entityText;
     const Document *d = Doc(doc);
     const Flow *flow = d ? FlowOf(d->mainFlow) : nullptr;
     const Element *rootElement = flow ? Elem(flow->root) : nullptr;
-    if (!ExtractXmlFrame(doc, image, defIndex, referenceOf) || !rootElement || !rootElement->def || rootElement->misc) {
+    if (!ExtractXmlFrame(doc, image, defIndex, referenceOf, entityText) || !rootElement || !rootElement->def || rootElement->misc) {
         error = "the document has no structure to write as XML";
         return false;
     }
@@ -1298,10 +1385,19 @@ bool WriteXml(F_ObjHandleT doc, const std::string &targetFolder, XmlPieces &piec
         indentable[i] = !holdsText[i] && def.paragraphFormat.empty() && def.contentModel.find("#PCDATA") == std::string::npos;
     }
 
+    // The file in its encoding, with its declaration as written.
+    EncodingWriter encoder(xml.encoding);
+    if (!encoder.Ok()) {
+        error = "the encoding \"" + xml.encoding + "\" the file declares cannot be written on this machine";
+        return false;
+    }
     XmlOut out;
     out.sink = &pieces;
+    out.encoder = &encoder;
     out.bytes.reserve(XmlOut::kPiece + XmlOut::kPiece / 8);
-    out.bytes += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out.bytes += xml.declaration.empty() ? "<?xml version=\"1.0\" encoding=\"" + (xml.encoding.empty() ? std::string("UTF-8") : xml.encoding) + "\"?>"
+                                         : xml.declaration;
+    out.bytes += '\n';
     for (const MiscImage &m : xml.beforeDoctype) {
         AppendMisc(out, m);
         out.bytes += '\n';
@@ -1316,7 +1412,7 @@ bool WriteXml(F_ObjHandleT doc, const std::string &targetFolder, XmlPieces &piec
     // What comes before the root element is checked by a reader at the end, with a reference to
     // each entity the tree uses: the tree itself is well-formed as it is written.
     std::string prolog = out.bytes;
-    TreeWriter writer(image, defs, referenceOf, indentable, targetFolder, out);
+    TreeWriter writer(image, defs, referenceOf, entityText, indentable, targetFolder, out);
     bool ok = writer.Write(flow->root, sideFiles);
     for (const MiscImage &m : xml.afterRoot) {
         out.bytes += '\n';
@@ -1328,7 +1424,7 @@ bool WriteXml(F_ObjHandleT doc, const std::string &targetFolder, XmlPieces &piec
         prolog += "<" + image.defs[rootDef].name + ">";
         for (const std::string &entity : writer.Referenced()) prolog += "&" + entity + ";";
         prolog += "</" + image.defs[rootDef].name + ">\n";
-        if (!CheckWellFormed(prolog, checkError))
+        if (!CheckWellFormed(InEncoding(prolog, xml.encoding), checkError))
             out.Refuse("the XML made from the document is not well-formed (" + checkError + ")");
     }
     if (!ok || !out.ok) {

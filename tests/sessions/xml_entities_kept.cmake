@@ -1,0 +1,129 @@
+# Plain XML with external entities saved as a user saves it: the text around each reference
+# stays where it was, in the file it was in, and no save replaces the file of one of the
+# document's own entities.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+# Plays `script` in WORK_DIR with qvhost; fails unless it exits 0. The transcript goes into `out`.
+function(play name script)
+  file(WRITE ${WORK_DIR}/${name}.qvs "${script}")
+  execute_process(COMMAND ${QVHOST} --no-plugin run ${name}.qvs WORKING_DIRECTORY ${WORK_DIR}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE transcript ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the ${name} session ended with ${rc}: ${err}\n${transcript}")
+  endif()
+  set(out "${transcript}" PARENT_SCOPE)
+endfunction()
+
+# Fails unless the file `path` holds each of the following texts.
+function(expect_in path)
+  file(READ ${path} text)
+  foreach(want ${ARGN})
+    string(FIND "${text}" "${want}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${path} lacks \"${want}\":\n${text}")
+    endif()
+  endforeach()
+endfunction()
+
+# Fails unless the file `path` holds exactly `want`.
+function(expect_file path want)
+  file(READ ${path} got)
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "${path} holds:\n${got}\nwanted:\n${want}")
+  endif()
+endfunction()
+
+# Text beside references, in text and in the root's own text (an internal entity, a comma, an
+# external one and "!"), saved in place after an edit and saved into another folder: every text
+# stays in its file, every reference in its place.
+file(MAKE_DIRECTORY ${WORK_DIR}/text/out)
+file(WRITE ${WORK_DIR}/text/a.xml [=[<!DOCTYPE d [<!ENTITY x SYSTEM "x.ent"><!ENTITY y SYSTEM "y.ent">]>
+<d><p>hi &x;</p><p>before &x; after</p><p>&x;&x;</p><p>&y;tail</p><p>&x;&y;</p></d>
+]=])
+file(WRITE ${WORK_DIR}/text/x.ent "ent")
+file(WRITE ${WORK_DIR}/text/y.ent "<b>bold</b> said")
+file(WRITE ${WORK_DIR}/text/c.xml [=[<!DOCTYPE doc [
+<!ENTITY ent1 "Hello">
+<!ENTITY ent2 SYSTEM "world.txt">
+]>
+<doc>
+   &ent1;, &ent2;!
+</doc>
+]=])
+file(WRITE ${WORK_DIR}/text/world.txt "world")
+play(text [=[
+open text/a.xml
+select /d/p[1]
+set-attribute n 1
+save
+save-as text/out/a.xml xml
+open text/c.xml
+save
+save-as text/out/c.xml xml
+]=])
+foreach(folder text text/out)
+  expect_in(${WORK_DIR}/${folder}/a.xml "<p n=\"1\">hi &x;</p>" "<p>before &x; after</p>" "<p>&x;&x;</p>"
+            "<p>&y;tail</p>" "<p>&x;&y;</p>")
+  expect_file(${WORK_DIR}/${folder}/x.ent "ent")
+  expect_file(${WORK_DIR}/${folder}/y.ent "<b>bold</b> said")
+  expect_in(${WORK_DIR}/${folder}/c.xml ", &ent2;!\n</doc>")
+  expect_file(${WORK_DIR}/${folder}/world.txt "world")
+endforeach()
+expect_in(${WORK_DIR}/text/c.xml "Hello, &ent2;!")
+
+# A Save As onto the file of one of the document's own entities, or to a name whose entity file
+# would be the saved file itself, is refused, naming the file; both files stay as they were.
+file(MAKE_DIRECTORY ${WORK_DIR}/own/copy)
+file(WRITE ${WORK_DIR}/own/main.xml "<!DOCTYPE book [<!ENTITY ch SYSTEM \"ch.xml\">]>\n<book>&ch;</book>\n")
+file(WRITE ${WORK_DIR}/own/ch.xml "<chapter><para>One</para></chapter>\n")
+file(READ ${WORK_DIR}/own/main.xml main_before)
+play(own [=[
+open own/main.xml
+try save-as own/ch.xml xml
+expect-transcript own\ch.xml" is the file of the entity "ch" of the document: it is not replaced
+try save-as own/copy/ch.xml xml
+expect-transcript copy\ch.xml" is the file of the entity "ch" of the document: it is not replaced
+]=])
+expect_file(${WORK_DIR}/own/main.xml "${main_before}")
+expect_file(${WORK_DIR}/own/ch.xml "<chapter><para>One</para></chapter>\n")
+if(EXISTS ${WORK_DIR}/own/copy/ch.xml)
+  message(FATAL_ERROR "a refused Save As wrote own/copy/ch.xml")
+endif()
+
+# Files in another encoding come back in it, with their declarations as written (standalone
+# included): a Latin-1 main file whose text holds a character Latin-1 lacks (as a reference),
+# and a Latin-1 entity file edited inside; a character the file's encoding cannot hold is
+# written as a reference.
+string(ASCII 233 e_acute)
+file(MAKE_DIRECTORY ${WORK_DIR}/enc/out)
+set(latin_decl "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>")
+file(WRITE ${WORK_DIR}/enc/a.xml "${latin_decl}\n<d><p>caf${e_acute} &#8364;</p><q/></d>\n")
+file(WRITE ${WORK_DIR}/enc/b.xml "<?xml version='1.0' standalone='no' ?>\n<!DOCTYPE d [<!ENTITY l SYSTEM \"l.ent\">]>\n<d>&l;</d>\n")
+file(WRITE ${WORK_DIR}/enc/l.ent "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<p>d${e_acute}j${e_acute}</p>")
+play(encodings [=[
+open enc/a.xml
+select /d/q
+set-attribute n 1
+save
+open enc/b.xml
+select /d/p
+set-attribute n 1
+save
+save-as enc/out/b.xml xml
+]=])
+expect_in(${WORK_DIR}/enc/a.xml "${latin_decl}\n" "<p>caf${e_acute} &#8364;</p>" "<q n=\"1\"/>")
+foreach(folder enc enc/out)
+  expect_in(${WORK_DIR}/${folder}/b.xml "<?xml version='1.0' standalone='no' ?>\n")
+  expect_in(${WORK_DIR}/${folder}/l.ent "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+            "<p n=\"1\">d${e_acute}j${e_acute}</p>")
+endforeach()
+# What was saved opens again with the same text.
+play(encodings_again [=[
+open enc/out/b.xml
+save-as enc/out/b2.xml xml
+open enc/a.xml
+save-as enc/out/a2.xml xml
+]=])
+expect_in(${WORK_DIR}/enc/out/l.ent "<p n=\"1\">d${e_acute}j${e_acute}</p>")
+expect_in(${WORK_DIR}/enc/out/a2.xml "<p>caf${e_acute} &#8364;</p>")
