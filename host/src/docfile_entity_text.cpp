@@ -5,9 +5,8 @@
 
 namespace host::docfile {
 
-std::vector<EntityTextSpan> SpansNow(const EntityText &t, std::string_view now) {
-    std::string_view read = t.read;
-    if (read == now) return t.spans;
+std::vector<EntityTextSpan> SpansNow(std::string_view read, const std::vector<EntityTextSpan> &was, std::string_view now) {
+    if (read == now) return was;
     // The edit: bytes [prefix, read.size() - suffix) of the text as read became bytes
     // [prefix, now.size() - suffix) of the text now; both ends on character boundaries.
     auto continuation = [](std::string_view s, size_t at) {
@@ -22,8 +21,8 @@ std::vector<EntityTextSpan> SpansNow(const EntityText &t, std::string_view now) 
     while (suffix > 0 && (continuation(read, read.size() - suffix) || continuation(now, now.size() - suffix))) --suffix;
     const size_t oldEnd = read.size() - suffix, newEnd = now.size() - suffix;
     std::vector<EntityTextSpan> spans;
-    spans.reserve(t.spans.size());
-    for (const EntityTextSpan &s : t.spans) {
+    spans.reserve(was.size());
+    for (const EntityTextSpan &s : was) {
         EntityTextSpan m = s;
         if (s.end <= prefix) {
             // Before the edit (an insertion just after the span is text after the reference).

@@ -18,10 +18,11 @@ struct EntityTextSpan {
     size_t start, end;
 };
 
-// A text node holding text of external entities: its text as read and the spans in it, in order.
+// A text node holding text of entities: its text as read, the spans of external entities in it
+// and those of internal ones (each inside the text of one file), each in order.
 struct EntityText {
     std::string read;
-    std::vector<EntityTextSpan> spans;
+    std::vector<EntityTextSpan> spans, internal;
 };
 
 // The spans of `t` in the node's text as it is `now`. Unchanged text keeps them as read; an edit
@@ -29,6 +30,6 @@ struct EntityText {
 // span, its ends included, changes that entity's text; one between spans, or at the edge of one,
 // changes the text around the references. An edit across a span's edge keeps of the span what
 // the edit left of it.
-std::vector<EntityTextSpan> SpansNow(const EntityText &t, std::string_view now);
+std::vector<EntityTextSpan> SpansNow(std::string_view read, const std::vector<EntityTextSpan> &spans, std::string_view now);
 
 }  // namespace host::docfile

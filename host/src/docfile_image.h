@@ -113,6 +113,15 @@ struct EntityFileImage {
     std::string name;
     std::string file;
     std::string textDecl;
+    bool internal = false;  // an internal entity of text alone: no file, its replacement text in `value`
+    std::string value;      // as host text
+};
+
+// The bytes [start, end) of text node `node` that are the content of reference `reference`.
+struct TextSpanImage {
+    int32_t node;
+    uint32_t start, end;
+    int32_t reference;
 };
 
 // What a plain XML file holds beside its element tree, kept so a save as XML writes it back: the
@@ -129,6 +138,7 @@ struct XmlSourceImage {
     std::vector<EntityFileImage> entities;
     std::vector<int32_t> references;                  // reference number -> index in entities
     std::unordered_map<int32_t, int32_t> referenceOf;  // node index -> reference number
+    std::vector<TextSpanImage> internalSpans;          // references to internal entities, in node order
 };
 
 // A list kept in fixed chunks: appends never move what is already stored.

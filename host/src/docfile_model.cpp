@@ -242,6 +242,8 @@ F_ObjHandleT BuildDocument(DocImage &image, const std::string &windowsPath, bool
     std::vector<F_ObjHandleT> ids(noteIds ? image.nodes.size() : 0, 0);
     // Text an external entity's reference gave, by the text node it joined.
     std::unordered_map<F_ObjHandleT, EntityText> entityText;
+    const std::vector<TextSpanImage> &internal = image.xml.internalSpans;
+    size_t nextInternal = 0;
     const bool nodeProps = !image.tableFormats.empty() || !image.objectProps.empty() || !image.textRuns.empty();
     // The nodes from the flow's highest-level one down to the last one made: nodes come in
     // document order, so a node's parent is among them.
@@ -283,6 +285,12 @@ F_ObjHandleT BuildDocument(DocImage &image, const std::string &windowsPath, bool
                     if (auto r = noteIds && made.second ? image.xml.referenceOf.find(i) : image.xml.referenceOf.end();
                         r != image.xml.referenceOf.end())
                         entityText[made.first].spans.push_back(EntityTextSpan{r->second, at, made.second->text.view().size()});
+                    while (nextInternal < internal.size() && internal[nextInternal].node < i) ++nextInternal;
+                    for (; nextInternal < internal.size() && internal[nextInternal].node == i; ++nextInternal)
+                        if (made.second) {
+                            const TextSpanImage &s = internal[nextInternal];
+                            entityText[made.first].internal.push_back(EntityTextSpan{s.reference, at + s.start, at + s.end});
+                        }
                 }
             } else if (IsMiscNode(n)) {
                 if (parent)

@@ -175,6 +175,10 @@ struct XmlRead {
     std::vector<EntityFrame> frames;
     void *referrer = nullptr;  // a reference to an entity was just read in this context
     int32_t referredEntity = -1;  // the external entity it named (-1: an internal one)
+    int32_t referredInternal = -1;  // the internal entity of text alone it named (-1: none)
+    // The parser of the internal entity of text alone whose text is being read, and its reference.
+    void *internalCtx = nullptr;
+    int32_t internalReference = -1;
     std::unordered_map<std::string, int32_t> entityIndex;
     std::vector<std::string> entityFiles;  // the local file of each entity in the image
     std::vector<char> textRead;  // by definition: one of its elements holds text not all white space
@@ -227,9 +231,10 @@ bool DeliverPast(XmlRead &st, void *ctx) {
 // above it.
 void TrackEntities(XmlRead &st, void *ctx);
 inline void Track(XmlRead &st, void *ctx) {
-    if (st.referrer || !st.frames.empty()) TrackEntities(st, ctx);
+    if (st.referrer || !st.frames.empty() || st.internalCtx) TrackEntities(st, ctx);
 }
 void TrackEntities(XmlRead &st, void *ctx) {
+    if (st.internalCtx && ctx != st.internalCtx) st.internalCtx = nullptr;  // its text has ended
     auto textBreak = [&] {
         if (!st.open.empty()) st.open.back().lastText = -1;
     };
@@ -247,7 +252,14 @@ void TrackEntities(XmlRead &st, void *ctx) {
                 st.frames.resize(keep);
                 textBreak();
             }
-            if (st.referredEntity < 0) return;  // an internal entity: its content is in place
+            if (st.referredEntity < 0) {  // an internal entity: its content is in place
+                if (st.referredInternal >= 0) {
+                    st.internalCtx = ctx;
+                    st.internalReference = static_cast<int32_t>(st.image.xml.references.size());
+                    st.image.xml.references.push_back(st.referredInternal);
+                }
+                return;
+            }
             int32_t reference = static_cast<int32_t>(st.image.xml.references.size());
             st.image.xml.references.push_back(st.referredEntity);
             st.frames.push_back(EntityFrame{ctx, reference, st.open.size()});
@@ -282,9 +294,19 @@ int32_t EntityIndexOf(XmlRead &st, xmlEntityPtr ent) {
     std::string name = C(ent->name);
     auto found = st.entityIndex.find(name);
     if (found != st.entityIndex.end()) return found->second;
-    std::string file = LocalFileOf(C(ent->URI));
     EntityFileImage e;
     e.name = name;
+    if (ent->etype == XML_INTERNAL_GENERAL_ENTITY) {
+        e.internal = true;
+        e.value = C(ent->content);
+        std::replace(e.value.begin(), e.value.end(), '\t', kHostTab);
+        int32_t index = static_cast<int32_t>(st.image.xml.entities.size());
+        st.image.xml.entities.push_back(std::move(e));
+        st.entityFiles.emplace_back();
+        st.entityIndex.emplace(name, index);
+        return index;
+    }
+    std::string file = LocalFileOf(C(ent->URI));
     std::string folder = st.folder.back() == '/' ? st.folder : st.folder + "/";
     e.file = file.compare(0, folder.size(), folder) == 0 ? file.substr(folder.size()) : file;
     int32_t index = static_cast<int32_t>(st.image.xml.entities.size());
@@ -304,8 +326,11 @@ xmlEntityPtr OnGetEntity(void *ctx, const xmlChar *name) {
         st.referrer = ctx;
         st.referredEntity = EntityIndexOf(st, ent);
     } else if (ent->etype == XML_INTERNAL_GENERAL_ENTITY) {
+        // One of text alone stays a reference where its text is left as it is.
         st.referrer = ctx;
         st.referredEntity = -1;
+        const char *value = C(ent->content);
+        st.referredInternal = *value && !std::strpbrk(value, "<&") ? EntityIndexOf(st, ent) : -1;
     }
     return ent;
 }
@@ -428,6 +453,18 @@ void OnEndElement(void *ctx, const xmlChar *, const xmlChar *, const xmlChar *) 
     if (st.open.empty()) st.rootClosed = true;
 }
 
+// Text just read into bytes [start, end) of text node `node`: when it is an internal entity's,
+// the span of its reference grows.
+void NoteInternal(XmlRead &st, int32_t node, uint32_t start, uint32_t end, void *ctx) {
+    if (!st.internalCtx || ctx != st.internalCtx) return;
+    std::vector<TextSpanImage> &spans = st.image.xml.internalSpans;
+    if (!spans.empty() && spans.back().node == node && spans.back().reference == st.internalReference &&
+        spans.back().end == start)
+        spans.back().end = end;
+    else
+        spans.push_back(TextSpanImage{node, start, end, st.internalReference});
+}
+
 void OnText(void *ctx, const xmlChar *ch, int len) {
     XmlRead &st = StateOf(ctx);
     if (st.open.empty() || len <= 0) return;
@@ -459,7 +496,9 @@ void OnText(void *ctx, const xmlChar *ch, int len) {
         NodeImage &t = image.nodes[top.lastText];
         if (static_cast<uint64_t>(t.textLength) + static_cast<uint64_t>(len) > std::numeric_limits<uint32_t>::max())
             return st.Fail("a text is too long", ctx);
+        uint32_t start = t.textLength;
         image.text.Append(t, std::string_view(C(ch), static_cast<size_t>(len)));
+        NoteInternal(st, top.lastText, start, t.textLength, ctx);
     } else {
         NodeImage t;
         t.parent = top.node;
@@ -468,6 +507,7 @@ void OnText(void *ctx, const xmlChar *ch, int len) {
         image.nodes.push_back(t);
         top.lastText = static_cast<int32_t>(image.nodes.size() - 1);
         MarkReference(st, top.lastText);
+        NoteInternal(st, top.lastText, 0, image.nodes[top.lastText].textLength, ctx);
     }
 }
 
@@ -1105,13 +1145,16 @@ class TreeWriter {
         int32_t ref = referenceOf_.empty() ? -1 : ReferenceOf(id);
         // A text node holding text of entities: its first bytes decide whether the reference open
         // before it goes on.
-        std::vector<EntityTextSpan> spans;
+        std::vector<EntityTextSpan> spans, internal;
         if (!e.def && !entityText_.empty())
             if (auto t = entityText_.find(id); t != entityText_.end()) {
-                spans = SpansNow(t->second, e.text.view());
-                std::erase_if(spans, [&](const EntityTextSpan &s) {
+                spans = SpansNow(t->second.read, t->second.spans, e.text.view());
+                internal = SpansNow(t->second.read, t->second.internal, e.text.view());
+                auto unknown = [&](const EntityTextSpan &s) {
                     return s.reference < 0 || static_cast<size_t>(s.reference) >= xml_.references.size();
-                });
+                };
+                std::erase_if(spans, unknown);
+                std::erase_if(internal, unknown);
                 ref = !spans.empty() && spans[0].start == 0 ? spans[0].reference : -1;
             }
         while (!frames_.empty() && (stack_.size() < frames_.back().depth ||
@@ -1156,8 +1199,8 @@ class TreeWriter {
             }
             return true;
         }
-        if (def < 0 && !spans.empty()) {
-            WriteEntityText(e.text.view(), spans, sideFiles);
+        if (def < 0 && (!spans.empty() || !internal.empty())) {
+            WriteEntityText(e.text.view(), spans, internal, sideFiles);
             return true;
         }
         if (def < 0) {  // text
@@ -1202,14 +1245,26 @@ class TreeWriter {
     // A text node holding text of external entities: each span in its reference's file, the text
     // around them where the node stands. A reference whose span ends the node stays open for the
     // nodes that follow it in the entity.
-    void WriteEntityText(std::string_view text, const std::vector<EntityTextSpan> &spans, std::vector<SideFile> &sideFiles) {
+    // An internal entity's reference stays one where its text is as the entity has it.
+    void WriteEntityText(std::string_view text, const std::vector<EntityTextSpan> &spans,
+                         const std::vector<EntityTextSpan> &internal, std::vector<SideFile> &sideFiles) {
         const size_t depth = stack_.size();
         auto endFrames = [&] {
             while (!frames_.empty() && frames_.back().depth == depth) FinishFrame(sideFiles);
         };
-        size_t at = 0;
+        size_t at = 0, nextInternal = 0;
         auto write = [&](size_t end) {
-            if (end > at) AppendXmlText(Content(Current()), text.substr(at, end - at), false);
+            std::string &out = Content(Current());
+            for (; nextInternal < internal.size() && internal[nextInternal].end <= end; ++nextInternal) {
+                const EntityTextSpan &s = internal[nextInternal];
+                if (s.start < at || s.end > text.size()) continue;
+                const EntityFileImage &entity = xml_.entities[xml_.references[s.reference]];
+                if (!entity.internal || text.substr(s.start, s.end - s.start) != entity.value) continue;
+                AppendXmlText(out, text.substr(at, s.start - at), false);
+                out += "&" + entity.name + ";";
+                at = s.end;
+            }
+            if (end > at) AppendXmlText(out, text.substr(at, end - at), false);
             at = std::max(at, end);
         };
         for (const EntityTextSpan &s : spans) {

@@ -67,10 +67,9 @@ foreach(folder text text/out)
             "<p>&y;tail</p>" "<p>&x;&y;</p>")
   expect_file(${WORK_DIR}/${folder}/x.ent "ent")
   expect_file(${WORK_DIR}/${folder}/y.ent "<b>bold</b> said")
-  expect_in(${WORK_DIR}/${folder}/c.xml ", &ent2;!\n</doc>")
+  expect_in(${WORK_DIR}/${folder}/c.xml "<doc>\n   &ent1;, &ent2;!\n</doc>")
   expect_file(${WORK_DIR}/${folder}/world.txt "world")
 endforeach()
-expect_in(${WORK_DIR}/text/c.xml "Hello, &ent2;!")
 
 # A Save As onto the file of one of the document's own entities, or to a name whose entity file
 # would be the saved file itself, is refused, naming the file; both files stay as they were.
@@ -127,3 +126,22 @@ save-as enc/out/a2.xml xml
 ]=])
 expect_in(${WORK_DIR}/enc/out/l.ent "<p n=\"1\">d${e_acute}j${e_acute}</p>")
 expect_in(${WORK_DIR}/enc/out/a2.xml "<p>caf${e_acute} &#8364;</p>")
+
+# References to internal entities of text stay references, in the main file and in an entity's
+# file, where the user left their text as it was.
+file(MAKE_DIRECTORY ${WORK_DIR}/internal/out)
+file(WRITE ${WORK_DIR}/internal/a.xml [=[<!DOCTYPE d [<!ENTITY product "Quorvane Pro"><!ENTITY x SYSTEM "x.ent">]>
+<d><p>Buy &product; now</p><p>&product;&product;</p><p>&x;</p></d>
+]=])
+file(WRITE ${WORK_DIR}/internal/x.ent "About &product;.")
+play(internal [=[
+open internal/a.xml
+select /d/p[1]
+set-attribute n 1
+save
+save-as internal/out/a.xml xml
+]=])
+foreach(folder internal internal/out)
+  expect_in(${WORK_DIR}/${folder}/a.xml "<p n=\"1\">Buy &product; now</p>" "<p>&product;&product;</p>" "<p>&x;</p>")
+  expect_file(${WORK_DIR}/${folder}/x.ent "About &product;.")
+endforeach()
