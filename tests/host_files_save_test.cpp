@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 
+#include <iconv.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -302,7 +303,7 @@ TEST_F(HostFilesSave, ASaveWritesOnlyWhatTheDocumentOwns) {
 }
 
 // What an XML save writes opens again: a DOCTYPE read from a UTF-16 file (with or without a byte
-// order mark) or from one in another encoding is kept, in the encoding the save writes.
+// order mark) or from one in another encoding is kept, and the file keeps its encoding.
 TEST_F(HostFilesSave, TheDoctypeOfAnyEncodingIsKept) {
     const std::u16string text16 = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
                                   u"<!DOCTYPE doc [<!ENTITY ch SYSTEM \"ch.xml\"><!ENTITY e \"\u00e9t\u00e9\">]>\n"
@@ -337,9 +338,19 @@ TEST_F(HostFilesSave, TheDoctypeOfAnyEncodingIsKept) {
         fs::path saved = source.parent_path() / "saved.xml";
         ASSERT_EQ(Save(doc, saved, FV_SaveFmtXml), doc);
         std::string out = Read(saved);
-        EXPECT_NE(out.find("<!DOCTYPE doc [<!ENTITY ch SYSTEM \"ch.xml\"><!ENTITY e \"\xC3\xA9t\xC3\xA9\">]>"),
+        // Both declare their encoding: UTF-16 (written with a byte order mark) and Latin-1.
+        std::string utf8;
+        iconv_t cd = iconv_open("UTF-8", std::string(c.name) == "latin1" ? "ISO-8859-1" : "UTF-16");
+        ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+        std::string in = out, buffer(out.size() * 4 + 16, '\0');
+        char *src = in.data(), *dst = buffer.data();
+        size_t left = in.size(), room = buffer.size();
+        EXPECT_NE(iconv(cd, &src, &left, &dst, &room), static_cast<size_t>(-1)) << c.name;
+        iconv_close(cd);
+        utf8.assign(buffer.data(), buffer.size() - room);
+        EXPECT_NE(utf8.find("<!DOCTYPE doc [<!ENTITY ch SYSTEM \"ch.xml\"><!ENTITY e \"\xC3\xA9t\xC3\xA9\">]>"),
                   std::string::npos)
-            << out;
+            << utf8;
         ASSERT_EQ(F_ApiClose(doc, 1), 0);
         F_ObjHandleT again = Open(saved);
         ASSERT_NE(again, 0u) << (TranscriptLines().empty() ? "" : TranscriptLines().back());

@@ -1277,7 +1277,12 @@ class TreeWriter {
                 endFrames();
                 BeginReference(s.reference, false);
             }
+            // White space alone is kept or left out by where the reference stands: it does not
+            // tell an entity's uses apart.
+            XmlOut &w = Current();
+            size_t written = w.bytes.size();
             write(end);
+            if (IsXmlBlank(text.substr(start, end - start))) w.NoteAdded(written);
         }
         if (at < text.size()) {
             endFrames();
