@@ -629,6 +629,36 @@ TEST_F(HostFilesSave, AStoppedCopyIntoAHardLinkedFileEndsWhole) {
     }
 }
 
+// An entity's file with a second hard link is copied into through a journal as a main file is;
+// the next open of the document rolls forward a journal that a stopped copy left beside it.
+TEST_F(HostFilesSave, AnOpenRollsForwardTheJournalOfAnEntitysFile) {
+    fs::path main = Write("book/main.xml", "<!DOCTYPE doc [<!ENTITY ch SYSTEM \"ch.xml\">]>\n<doc>&ch;</doc>\n");
+    fs::path ch = Write("book/ch.xml", "<p>chapter</p>\n");
+    fs::create_hard_link(ch, dir / "book/ch-link.xml");
+    F_ObjHandleT doc = Open(main);
+    ASSERT_NE(doc, 0u) << (TranscriptLines().empty() ? "" : TranscriptLines().back());
+    TextIn(doc, "p", 0)->text = "chapter, edited";
+    pid_t saver = fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        safesave::StopCopyForTest(5, true, true);
+        Save(doc, "", FV_SaveFmtXml);
+        _exit(3);  // not reached: the copy into the entity's file kills the saver
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(saver, &status, 0), saver);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_EQ(F_ApiClose(doc, 1), 0);
+    EXPECT_TRUE(fs::exists(dir / "book/ch.xml.qvjournal~"));
+    doc = Open(main);
+    ASSERT_NE(doc, 0u) << (TranscriptLines().empty() ? "" : TranscriptLines().back());
+    EXPECT_EQ(TextIn(doc, "p", 0)->text.view(), "chapter, edited");
+    EXPECT_NE(Read(ch).find("chapter, edited"), std::string::npos) << Read(ch);
+    EXPECT_EQ(Read(dir / "book/ch-link.xml"), Read(ch));
+    EXPECT_FALSE(fs::exists(dir / "book/ch.xml.qvjournal~"));
+    ASSERT_EQ(F_ApiClose(doc, 1), 0);
+}
+
 // Two processes saving one file with two hard links over and over, while this one opens it again
 // and again: every open reads one save's content whole (or the first), and the file ends with one
 // save's content whole under both names.

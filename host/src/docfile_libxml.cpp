@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <system_error>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include <libxml/uri.h>
 
 #include "file_kind.h"
+#include "safe_save.h"
 
 namespace fs = std::filesystem;
 
@@ -40,6 +42,9 @@ struct ReadState {
     LoadRecord *record = nullptr;
     bool dtdNext = false;  // the next load is the document's DTD
     std::unordered_map<std::string, std::vector<EntityOrigin>> origins;  // by local file
+    // The files loaded, each held against the copy of a save in another process until the read
+    // ends (safe_save.h).
+    std::vector<std::unique_ptr<safesave::ReadLock>> held;
 };
 ReadState *gRead = nullptr;
 
@@ -105,6 +110,7 @@ xmlParserInputPtr FolderRuleLoader(const char *url, const char *id, xmlParserCtx
     std::error_code ec;
     bool regular = IsDataFile(file);
     bool other = !regular && fs::exists(file, ec);
+    if (regular) gRead->held.push_back(std::make_unique<safesave::ReadLock>(file));
     xmlParserInputPtr in = regular ? gDefaultLoader(file.c_str(), id, ctxt) : nullptr;
     if (!in) {
         const char *why = other ? "is not a regular file" : "cannot be read";
@@ -270,6 +276,7 @@ xmlParserCtxtPtr NewSafeSaxParser(const std::string &nativePath, LoadRecord &rec
 }
 
 void EndSafeSaxRead() {
+    if (gRead) gRead->held.clear();
     gRead = nullptr;
     RemoveRule();
 }

@@ -653,7 +653,15 @@ ReadLock::ReadLock(const std::string &nativePath) {
     // A journal seen while the lock is held is one a stopped copy left: no copy runs meanwhile.
     struct stat st;
     if (stat(JournalPath(target).c_str(), &st) != 0) return;
-    if (Lock(fd_, LOCK_EX)) RollForward(target, fd_, failure_);
+    // The exclusive lock is waited for a while only: another reader may be this very process (a
+    // file that an open reads twice).
+    bool locked = false;
+    for (int waited = 0; waited < 1000 && !(locked = flock(fd_, LOCK_EX | LOCK_NB) == 0); ++waited) {
+        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        usleep(10000);
+    }
+    if (locked) RollForward(target, fd_, failure_);
+    else failure_ = errno == EWOULDBLOCK ? "the file is in use by another reader" : ErrorText(errno);
     Lock(fd_, LOCK_SH);
 }
 
