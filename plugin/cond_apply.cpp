@@ -47,13 +47,13 @@ std::string UserExpression(const std::string &wrapped) {
     return wrapped;
 }
 
-// The warning about a missing condition tag, as its prompt setting asks (once: the follow-up
-// message too, and no further warnings).
-void WarnMissingTag(IntT &setting, const std::string &name, const std::string &expression, const char *followUp) {
+// The warning about a missing condition tag (`message`: the created tag's or the one not
+// created), as its prompt setting asks; once: the follow-up message too, and no further warnings.
+void WarnMissingTag(IntT &setting, const char *message, const std::string &name, const std::string &expression) {
     if (setting != kPromptAlways && setting != kPromptOnce) return;
-    al_ok(qv::LangMessageFormatted("CM_GEN_MSG_9", {name, expression}).c_str());
+    al_ok(qv::LangMessageFormatted(message, {name, expression}).c_str());
     if (setting == kPromptOnce) {
-        al_ok2(followUp);
+        al_ok2("CM_GEN_MSG_10");
         setting = kPromptAskedOnce;
     }
 }
@@ -127,11 +127,11 @@ void om_CondApplyRule(F_ObjHandleT doc, F_ObjHandleT elem, IntT ruleIndex) {
         if (!tag) {
             if (rule.createConditions) {
                 tag = om_CondCreateConditionTag(doc, name.c_str());
-                WarnMissingTag(CondTriggerSettings.warnCreatedTag, name, UserExpression(rule.expression),
-                               "CM_GEN_MSG_10");
+                WarnMissingTag(CondTriggerSettings.warnCreatedTag, "CM_GEN_MSG_9", name,
+                               UserExpression(rule.expression));
             } else {
-                WarnMissingTag(CondTriggerSettings.warnMissingTag, name, UserExpression(rule.expression),
-                               "CM_GEN_MSG_11");
+                WarnMissingTag(CondTriggerSettings.warnMissingTag, "CM_GEN_MSG_11", name,
+                               UserExpression(rule.expression));
             }
         }
         if (tag && std::find(tags.begin(), tags.end(), static_cast<IntT>(tag)) == tags.end())
@@ -213,7 +213,11 @@ IntT om_CondApplyRulesToDoc(F_ObjHandleT doc, IntT load, IntT report) {
     gDocRunCancelled = false;
     if (!doc) doc = F_ApiGetId(0, 0, FP_ActiveDoc);
     if (!doc) return StatusNoDocument;
-    if (!RulesReady(load)) return 0;
+    if (!RulesReady(load)) {
+        // Without rules (the failed read was told once) the run ends as one that applied nothing.
+        if (report) al_ok(qv::LangMessageFormatted("CM_GEN_MSG_7", {0LL}).c_str());
+        return 0;
+    }
     F_TextRangeT selection = F_ApiGetTextRange(0, doc, FP_TextSelection);
     if (CondTriggerSettings.showAllFirst == 1) F_ApiSetInt(0, doc, FP_ShowAll, 1);
     // Missing tags are not reported during a whole-document run.
@@ -248,7 +252,9 @@ IntT om_CondApplyRulesToBook(F_ObjHandleT book, IntT load, IntT report) {
     if (!book) return 0;
     CancelFlag = 0;
     gDocRunCancelled = false;  // only a cancel made during this run ends it
-    if (!RulesReady(load)) return 0;
+    // Without rules (the failed read was told once, not again for each document) the run still
+    // goes through the book, so that it ends with its count and the components not open.
+    bool rules = RulesReady(load);
     om_DlgOpenStatus(kDlgStatusBox, "Applying Conditional Text", 0, kCondTable);
     om_DlgSetStatusLines("Applying conditional text, please wait...", "", "", "Press Esc to cancel.");
     std::string processing = qv::LangTranslate(kCondTable, "Processing:", false, 1);
@@ -258,7 +264,7 @@ IntT om_CondApplyRulesToBook(F_ObjHandleT book, IntT load, IntT report) {
         std::string name = DocPathFileName(HostGetString(book, comp, FP_Path));
         if (F_ObjHandleT doc = om_BookComponentFindDoc(book, comp)) {
             om_DlgSetStatusLines("*", (processing + "  " + name).c_str(), "*", "*");
-            count += om_CondApplyRulesToDoc(doc, load, 0);
+            if (rules) count += om_CondApplyRulesToDoc(doc, load, 0);
             F_ApiSetInt(0, doc, FP_IsInFront, 1);
         } else {
             notOpen.push_back(name);

@@ -157,11 +157,14 @@ TEST_F(CondApply, EdgeCasesOfRules) {
                                                                                    : host::Elem(row1)->first;
             EXPECT_EQ(TagsAt(doc, e, std::stoi(where.substr(colon + 1))), tags) << where;
         }
-        EXPECT_EQ(Shown("did not exist"), c.createdWarnings);
-        EXPECT_EQ(Shown("without further warnings"), c.followUps);
-        // The follow-up of a missing tag says what happens: the rule runs on without it.
+        // A created tag is told with CM_GEN_MSG_9, one not created with CM_GEN_MSG_11, each
+        // naming the tag and the rule's expression; the follow-up is CM_GEN_MSG_10 for both.
         bool created = c.rules[0].create;
-        EXPECT_EQ(Shown("still run with those tags left out"), c.followUps && !created ? 1 : 0);
+        EXPECT_EQ(Shown("did not exist in the document, so it was created"), created ? c.createdWarnings : 0);
+        EXPECT_EQ(Shown("\"Nope\" named by the rule \"self::Para\" does not exist in the document and is not "
+                        "created. The rule still runs with that tag left out"),
+                  created ? 0 : c.createdWarnings);
+        EXPECT_EQ(Shown("No further warnings about missing condition tags"), c.followUps);
         if (c.followUps && !created) {
             EXPECT_EQ(CondTriggerSettings.warnMissingTag, kPromptAskedOnce);
         }
@@ -183,7 +186,7 @@ TEST_F(CondApply, DocumentRunCountsQuietlyAndKeepsTheWarningSetting) {
     // Paras and rows get tags; the Note's rule names only a missing tag but counts as applied.
     EXPECT_EQ(om_CondApplyRulesToDoc(doc, 1, 1), 5);
     EXPECT_EQ(Shown("Conditions were applied to 5 element(s)."), 1);
-    EXPECT_EQ(Shown("did not exist"), 0);
+    EXPECT_EQ(Shown("exist in the document"), 0);
     EXPECT_EQ(CondTriggerSettings.warnMissingTag, kPromptAlways);
     EXPECT_EQ(TagsAt(doc, note, 0), "");
     EXPECT_EQ(RowTags(doc, row2), "Print");
@@ -283,7 +286,8 @@ TEST_F(CondApply, MissingSettingsAreReportedOncePerRun) {
     EXPECT_EQ(om_CondApplyRulesToDoc(doc, 1, 1), 0);
     EXPECT_EQ(om_CondApplyRulesToSubtree(doc, root, 1, 0), 0);
     EXPECT_EQ(Shown("The condition rules could not be read"), 2);
-    EXPECT_EQ(Shown("Conditions were applied"), 0);
+    // The document run still ends with its count.
+    EXPECT_EQ(Shown("Conditions were applied to 0 element(s)."), 1);
     EXPECT_EQ(TagsAt(doc, p1, 0), "");
 }
 

@@ -190,3 +190,82 @@ file(GLOB left ${settings}/*qvsave~*)
 if(left)
   message(FATAL_ERROR "temporary files left: ${left}")
 endif()
+
+# 9. Missing condition tags, warned once each as the settings say ("Once"): a tag the rule does
+#    not create is named with the rule's expression, as a created one is, and each warning's
+#    follow-up says no further warnings come.
+set(rules_appdata ${WORK_DIR}/rules_appdata)
+set(rules_settings ${rules_appdata}/Adobe/FrameMaker/16/OrleMeadow/Quorvane)
+qv_settle(${rules_appdata} "STARTUP_LANGUAGE=English\nQVRN_MENU_LOCATION=MAIN\n")
+file(READ ${SOURCE_DIR}/defaults/Quorvane_Cond_Mgmt_Settings.fm shipped_settings)
+string(REPLACE "<e tag=\"AutoApplicationSettings\"/>" [=[<e tag="AutoApplicationSettings">
+          <e tag="AutoApplicationSetting">
+            <a name="Expression"><v>self::Para</v></a>
+            <a name="Conditions"><v>Nope</v></a>
+            <a name="SettingIsActive"><v>True</v></a>
+            <a name="ClearExistingConditions"><v>False</v></a>
+            <a name="CreateConditions"><v>False</v></a>
+            <a name="DoParentToo"><v>False</v></a>
+          </e>
+          <e tag="AutoApplicationSetting">
+            <a name="Expression"><v>self::Note</v></a>
+            <a name="Conditions"><v>Online</v></a>
+            <a name="SettingIsActive"><v>True</v></a>
+            <a name="ClearExistingConditions"><v>False</v></a>
+            <a name="CreateConditions"><v>True</v></a>
+            <a name="DoParentToo"><v>False</v></a>
+          </e>
+        </e>]=] rules_doc "${shipped_settings}")
+file(WRITE ${rules_settings}/Quorvane_Cond_Mgmt_Settings.fm "${rules_doc}")
+chapter(missing_tags.fm "first")
+qv_run_session(missing_tags ${rules_appdata} [=[
+open missing_tags.fm
+select /Chapter[1]
+command Quorvane_Cmd_Auto_Apply_Conditions
+print transcript
+]=] --quiet)
+qv_expect("${out}" "The condition tag \"Nope\" named by the rule \"self::Para\" does not exist in the document and is not created.")
+qv_expect("${out}" "The condition tag \"Online\" named by the rule \"self::Note\" did not exist in the document, so it was created.")
+string(REGEX MATCHALL "No further warnings about missing condition tags" follow_ups "${out}")
+list(LENGTH follow_ups n)
+string(REGEX MATCHALL "\"Nope\" named by the rule" nope_warnings "${out}")
+list(LENGTH nope_warnings nope_n)
+if(NOT n EQUAL 2 OR NOT nope_n EQUAL 1)
+  message(FATAL_ERROR "expected one warning for each missing tag and two follow-ups, got ${nope_n} and ${n}:\n${out}")
+endif()
+qv_expect_not("${out}" "MESSAGING ERROR")
+
+# 10. Without a settings document the failure is told once, and the runs still end as runs do:
+#     a document run with its count, a book run with its count and the components not open.
+file(REMOVE ${rules_settings}/Quorvane_Cond_Mgmt_Settings.fm)
+foreach(f a.fm c.fm)
+  chapter(${f} "text")
+endforeach()
+qv_run_session(no_settings_doc ${rules_appdata} [=[
+open a.fm
+answer alert yes
+command Quorvane_Cmd_Auto_Apply_Conditions_Whole_Doc
+expect-transcript Conditions were applied to 0 element(s).
+print transcript
+]=] --quiet)
+string(REGEX MATCHALL "The condition rules could not be read" told "${out}")
+list(LENGTH told n)
+if(NOT n EQUAL 1)
+  message(FATAL_ERROR "the document run told the missing settings ${n} times:\n${out}")
+endif()
+qv_run_session(no_settings_book ${rules_appdata} [=[
+open a.fm
+open c.fm
+open all.book
+answer alert yes
+command Quorvane_Cmd_Auto_Apply_Conditions_Whole_Book
+expect-transcript Conditions were applied to 0 element(s).
+expect-transcript These book components were not open and were skipped:
+expect-transcript closed.fm
+print transcript
+]=] --quiet)
+string(REGEX MATCHALL "The condition rules could not be read" told "${out}")
+list(LENGTH told n)
+if(NOT n EQUAL 1)
+  message(FATAL_ERROR "the book run told the missing settings ${n} times:\n${out}")
+endif()
