@@ -235,9 +235,10 @@ if(NOT n EQUAL 2 OR NOT nope_n EQUAL 1)
 endif()
 qv_expect_not("${out}" "MESSAGING ERROR")
 
-# 10. Without a settings document the failure is told once, and the runs still end as runs do:
-#     a document run with its count, a book run with its count and the components not open.
-file(REMOVE ${rules_settings}/Quorvane_Cond_Mgmt_Settings.fm)
+# 10. Without a settings document (its file holds no document) the failure is told once, and the
+#     runs still end as runs do: a document run with its count, a book run with its count and the
+#     components not open.
+file(WRITE ${rules_settings}/Quorvane_Cond_Mgmt_Settings.fm "not a document")
 foreach(f a.fm c.fm)
   chapter(${f} "text")
 endforeach()
