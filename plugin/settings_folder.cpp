@@ -21,7 +21,9 @@
 #include "lib/strings/keyvalue.h"
 #include "lib/strings/listconv.h"
 #include "lib/strings/lists.h"
+#include "lib/translation/lang.h"
 #include "lib/translation/msgformat.h"
+#include "lib/dialogs/msgbox.h"
 
 namespace {
 
@@ -151,38 +153,50 @@ std::string ResolvePreferences(const std::string &value, const std::string &iniP
     return resolved.empty() ? SettingsFiles.pluginFolder + kPreferencesFileName : resolved;
 }
 
-// Copies a default file of the plug-in's folder into the settings folder when the target is
-// missing or the upgrade overwrites it; false (told) when the copy failed.
-bool CopyDefault(const std::string &source, const std::string &target, bool overwrite) {
-    if (Exists(target) && !overwrite) return true;
+// Whether something (a file, a folder, a link) stands at the path: presence is tested without
+// reading, so a file the user may not read still counts as there.
+bool Present(const std::string &path) { return !qv::sys::PathIsFree(path); }
+
+// A settings file that is there but that the user may not read is left as it is and named, with
+// the cause; true when that is so.
+bool NamedUnreadable(const std::string &path) {
+    std::string why;
+    if (!Present(path) || qv::sys::MayRead(path, &why)) return false;
+    AlertWithCause("--Quorvane message--\n\nThis settings file is there but could not be read:\n\n%s\n\nIt was "
+                   "left as it is. Make it readable for you, then start again.",
+                   {path}, why);
+    return true;
+}
+
+// Puts the default `source` in place of a settings file: when the target is missing, or when the
+// upgrade replaces it (`overwrite`), after a backup of the user's own beside it (`alwaysBackUp`:
+// also when it holds the default already). A target the user may not read or write is left as it
+// is and named; a backup that fails leaves the target as it is and sets *backupFailed. False when
+// the file is not in place as it should be (the copy alert, or the unreadable file, told).
+bool PutDefault(const std::string &source, const std::string &target, const std::string &folder,
+                const std::string &fileName, bool overwrite, bool alwaysBackUp, bool *backupFailed) {
+    if (Present(target)) {
+        if (NamedUnreadable(target)) return false;
+        if (!overwrite) return true;
+        std::string why;
+        if (!qv::sys::MayReplace(target, &why)) {
+            CopyAlert(source, target, why);
+            return false;
+        }
+        if (alwaysBackUp || !qv::sys::SameContent(source, target)) {
+            std::string backup = FreeBackupPath(folder, fileName);
+            if (!Backup(target, backup, &why)) {
+                BackupAlert(backup, why);
+                *backupFailed = true;
+                return true;
+            }
+            SettingsFiles.upgradeBackups.emplace_back(fileName, backup);
+        }
+    }
     std::string why;
     if (Copy(source, target, &why)) return true;
     CopyAlert(source, target, why);
     return false;
-}
-
-// Before an upgrade replaces a user's settings file that differs from the default, a backup of it
-// is made beside it. False (told) when there is a file to keep and its backup could not be made:
-// then the file stays as it is.
-bool BackUpBeforeReplacing(const std::string &source, const std::string &target, const std::string &folder,
-                           const std::string &fileName) {
-    if (!Exists(target) || qv::sys::SameContent(source, target)) return true;
-    std::string backup = FreeBackupPath(folder, fileName), why;
-    if (Backup(target, backup, &why)) return true;
-    BackupAlert(backup, why);
-    return false;
-}
-
-// Puts the default `source` in place of a settings file, as CopyDefault does, keeping a backup of
-// the user's own first when the upgrade replaces it; a backup that fails leaves the file as it is
-// and sets *backupFailed. False when the copy failed.
-bool ReplaceDefaultKeepingBackup(const std::string &source, const std::string &target, const std::string &folder,
-                                 const std::string &fileName, bool overwrite, bool *backupFailed) {
-    if (overwrite && !BackUpBeforeReplacing(source, target, folder, fileName)) {
-        overwrite = false;
-        *backupFailed = true;
-    }
-    return CopyDefault(source, target, overwrite);
 }
 
 }  // namespace
@@ -233,7 +247,16 @@ IntT om_PrefSetUpSettingsFolder(void) {
         }
         const std::string versionPath = f.settingsFolder + kVersionFileName;
         IntT storedMajor = 0, storedMinor = 0;
-        ReadStoredVersion(versionPath, &storedMajor, &storedMinor);
+        // A settings version that cannot be read tells nothing: it is named and left, nothing is
+        // replaced and the start fails, as after a failed copy.
+        bool versionUnread = NamedUnreadable(versionPath);
+        if (versionUnread) {
+            result = 0;
+            storedMajor = PluginGlobals.versionMajor;
+            storedMinor = PluginGlobals.versionMinor;
+        } else {
+            ReadStoredVersion(versionPath, &storedMajor, &storedMinor);
+        }
         bool overwrite = false;
         if (storedMajor < PluginGlobals.compatibleMajor ||
             (storedMajor == PluginGlobals.compatibleMajor && storedMinor < PluginGlobals.compatibleMinor)) {
@@ -253,6 +276,20 @@ IntT om_PrefSetUpSettingsFolder(void) {
             overwrite = true;
         }
 
+        // The user is asked about the scripts document before anything of the user's is replaced;
+        // a scripts document that cannot be read or replaced is named at its copy instead.
+        std::string scriptsTarget = f.settingsFolder + kScriptsDocFileName;
+        std::string why;
+        if (overwrite && Present(scriptsTarget) && qv::sys::MayRead(scriptsTarget, &why) &&
+            qv::sys::MayReplace(scriptsTarget, &why)) {
+            std::string question = qv::FormatMessage(
+                "Quorvane initialization warning! \n\nAs a part of the initialization process for this version, "
+                "Quorvane is overwriting an existing Node Wizard Scripts file at: \n\n%s\n\nA backup of the existing "
+                "file will be made at:\n\n%s\n\nAre you sure you want to continue the initialization process?",
+                {scriptsTarget, FreeBackupPath(f.settingsFolder, kScriptsDocFileName)});
+            if (!AskYes(question)) return 0;
+        }
+
         // The general preferences: a file in the plug-in's folder is used through its copy.
         std::string preferences = ResolvePreferences(preferencesValue, iniPath, f.settingsFolder);
         std::string preferencesFolder = Take(om_PathDirectory(0, preferences.c_str(), 0));
@@ -260,43 +297,29 @@ IntT om_PrefSetUpSettingsFolder(void) {
         if (qv::FoldCase(WithSeparator(preferencesFolder)) == qv::FoldCase(f.pluginFolder)) {
             std::string fileName = Take(om_PathFileName(0, preferences.c_str()));
             std::string target = f.settingsFolder + fileName;
-            if (!ReplaceDefaultKeepingBackup(preferences, target, f.settingsFolder, fileName, overwrite, &backupFailed))
+            if (!PutDefault(preferences, target, f.settingsFolder, fileName, overwrite, false, &backupFailed))
                 result = 0;
             preferences = target;
         }
         f.generalPreferences = preferences;
 
-        std::string condSource = f.pluginFolder + kCondSettingsFileName;
         std::string condTarget = f.settingsFolder + kCondSettingsFileName;
-        if (!ReplaceDefaultKeepingBackup(condSource, condTarget, f.settingsFolder, kCondSettingsFileName, overwrite,
-                                         &backupFailed))
+        if (!PutDefault(f.pluginFolder + kCondSettingsFileName, condTarget, f.settingsFolder, kCondSettingsFileName,
+                        overwrite, false, &backupFailed))
             result = 0;
         f.condSettings = condTarget;
 
-        // The scripts document: the user's own is backed up before an upgrade replaces it, and
-        // kept as it is when the backup cannot be made.
-        std::string scriptsTarget = f.settingsFolder + kScriptsDocFileName;
-        bool replaceScripts = overwrite;
-        if (Exists(scriptsTarget) && overwrite) {
-            std::string backup = FreeBackupPath(f.settingsFolder, kScriptsDocFileName);
-            std::string question = qv::FormatMessage(
-                "Quorvane initialization warning! \n\nAs a part of the initialization process for this version, "
-                "Quorvane is overwriting an existing Node Wizard Scripts file at: \n\n%s\n\nA backup of the existing "
-                "file will be made at:\n\n%s\n\nAre you sure you want to continue the initialization process?",
-                {scriptsTarget, backup});
-            if (!AskYes(question)) return 0;
-            std::string why;
-            if (!Backup(scriptsTarget, backup, &why)) {
-                BackupAlert(backup, why);
-                replaceScripts = false;
-                backupFailed = true;
-            }
-        }
-        if (!CopyDefault(f.pluginFolder + kScriptsDocFileName, scriptsTarget, replaceScripts)) result = 0;
+        // The scripts document: the user's own is always backed up before an upgrade replaces it.
+        if (!PutDefault(f.pluginFolder + kScriptsDocFileName, scriptsTarget, f.settingsFolder, kScriptsDocFileName,
+                        overwrite, true, &backupFailed))
+            result = 0;
         SettingsFiles.defaultScriptsDoc = SettingsFiles.currentScriptsDoc = scriptsTarget;
 
+        // The favorites: a file the user may not read is named and kept; the start goes on.
         std::string favoritesTarget = f.settingsFolder + kXPathFavoritesFile;
-        if (!Exists(favoritesTarget) && !Copy(f.pluginFolder + kXPathFavoritesFile, favoritesTarget)) {
+        if (Present(favoritesTarget)) {
+            NamedUnreadable(favoritesTarget);
+        } else if (!Copy(f.pluginFolder + kXPathFavoritesFile, favoritesTarget)) {
             F_StringsT none = qv::NewStrings({});
             om_FileWriteLines(favoritesTarget.c_str(), &none);
             F_ApiDeallocateStrings(&none);
@@ -304,14 +327,15 @@ IntT om_PrefSetUpSettingsFolder(void) {
         f.xpathFavorites = favoritesTarget;
 
         std::string docFavoritesTarget = f.settingsFolder + kScriptsDocFavoritesFileName;
-        if (!Exists(docFavoritesTarget)) Copy(f.pluginFolder + kScriptsDocFavoritesFileName, docFavoritesTarget);
+        if (Present(docFavoritesTarget)) NamedUnreadable(docFavoritesTarget);
+        else Copy(f.pluginFolder + kScriptsDocFavoritesFileName, docFavoritesTarget);
         f.scriptsDocFavorites = docFavoritesTarget;
 
         bool current = storedMajor == PluginGlobals.versionMajor && storedMinor == PluginGlobals.versionMinor;
         if (!current && result == 1 && !backupFailed && !WriteVersion(versionPath)) result = 0;
     }
 
-    if (!Exists(f.generalPreferences))
+    if (!Present(f.generalPreferences))
         Alert("--Quorvane message--\n\nThe settings file path derived from the setting in your Quorvane.ini "
               "file:\n\n%s\n\n...appears to be invalid. Without this file, the plugin may malfunction.",
               {f.generalPreferences});
@@ -321,4 +345,14 @@ IntT om_PrefSetUpSettingsFolder(void) {
         *path = Take(p);
     }
     return result;
+}
+
+void om_PrefTellUpgradeBackups(void) {
+    std::vector<std::pair<std::string, std::string>> &backups = SettingsFiles.upgradeBackups;
+    if (backups.empty()) return;
+    std::string list;
+    for (const auto &[file, backup] : backups)
+        list += file + "\n    kept as " + Take(om_PathFileName(0, backup.c_str())) + "\n";
+    al_ok(qv::LangMessageFormatted("QVRN_GEN_MSG_17", {SettingsFiles.settingsFolder, list}).c_str());
+    backups.clear();
 }

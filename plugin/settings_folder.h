@@ -9,3 +9,7 @@
 // inert (the folder cannot be created, the user declines the upgrade or the overwrite of the
 // scripts document, or a needed default file cannot be copied; each told to the user).
 IntT om_PrefSetUpSettingsFolder(void);
+
+// Tells the user, once, which of the user's settings files the upgrade at this start kept and
+// where (message QVRN_GEN_MSG_17); nothing when it kept none. Called once messages can be shown.
+void om_PrefTellUpgradeBackups(void);

@@ -19,6 +19,7 @@
 #include "lib/strings/heapstr.h"
 #include "lib/strings/listconv.h"
 #include "lib/translation/lang.h"
+#include "lib/translation/msgformat.h"
 #include "nodewizard/history.h"
 #include "plugin/commands.h"
 #include "plugin/cond_settings.h"
@@ -80,10 +81,28 @@ int qv_StartTranslation() {
     return 1;
 }
 
-// Looks up one message so that a missing strings file of the start-up language shows up now.
+// Looks up one message so that a missing strings file of the start-up language shows up now:
+// the user is told once, naming the file looked for and the folders, rather than learning it
+// from the messages that cannot be shown later. Then tells the files an upgrade kept.
 int qv_StartStringsCheck() {
     StringT text = om_LangMessage("QVRN_GEN_MSG_14");
     F_ApiDeallocateString(&text);
+    const std::string &language = qv::LangCurrentLanguage();
+    if (qv::LangFindFile(language, true).empty()) {
+        StringT pluginFolder = F_ApiClientDir();
+        std::string folders(qv::View(pluginFolder));
+        F_ApiDeallocateString(&pluginFolder);
+        if (!qv::LangExtraFolder().empty()) folders += "\n" + qv::LangExtraFolder();
+        om_LangAlert(qv::FormatMessage(
+                         "The general strings file of the start-up language \"%s\" was not found. The plugin looked "
+                         "for the file:\n\n%s\n\n...in these folders:\n\n%s\n\nMenus and dialogs are shown with "
+                         "their English texts instead; messages cannot be shown in this language and name their "
+                         "message id in place of their text.",
+                         {language, qv::LangProductName() + "_Strings_General_" + language + ".fm", folders})
+                         .c_str());
+    }
+    // The first message the start can show in the user's language: the files an upgrade kept.
+    om_PrefTellUpgradeBackups();
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -233,6 +234,64 @@ TEST_F(Services, SafeWritesKeepTheOldFileOnEveryFailure) {
     EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
     EXPECT_TRUE(qv::sys::PathIsFree("P:\\nothing.fm"));
     EXPECT_FALSE(qv::sys::PathIsFree("P:\\pipe"));
+}
+
+// A safe write keeps what a save keeps: every hard link sees the new content, the owner stays,
+// a read-only file is refused whoever writes, and the temporary file a killed write left goes
+// at the next write of that file (one of a process still running stays).
+TEST_F(Services, SafeWritesKeepLinksAndOwnerAndRefuseReadOnlyFiles) {
+    Write(dir_ / "Quorvane.version", "old");
+    ASSERT_EQ(::link((dir_ / "Quorvane.version").c_str(), (dir_ / "linked.version").c_str()), 0);
+    const std::string stale = "Quorvane.version.qvwrite~99999999.1";
+    const std::string running = "Quorvane.version.qvwrite~" + std::to_string(::getpid()) + ".999999";
+    Write(dir_ / stale, "cut");
+    Write(dir_ / running, "in progress");
+    std::string why;
+    ASSERT_TRUE(qv::sys::WriteFileSafely("P:\Quorvane.version", "new", qv::sys::Existing::Replace, &why)) << why;
+    EXPECT_EQ(Read(dir_ / "Quorvane.version"), "new");
+    EXPECT_EQ(Read(dir_ / "linked.version"), "new");
+    EXPECT_EQ(fs::hard_link_count(dir_ / "Quorvane.version"), 2u);
+    EXPECT_FALSE(fs::exists(dir_ / stale));
+    EXPECT_TRUE(fs::exists(dir_ / running));
+    fs::remove(dir_ / running);
+    EXPECT_EQ(Strays(dir_, {"Quorvane.version", "linked.version"}), Strs{});
+
+    if (::geteuid() == 0) {  // only the superuser can give a file to another user
+        Write(dir_ / "owned.txt", "old");
+        ASSERT_EQ(::chown((dir_ / "owned.txt").c_str(), 65534, 65534), 0);
+        ASSERT_TRUE(qv::sys::WriteFileSafely("P:\owned.txt", "new", qv::sys::Existing::Replace, &why)) << why;
+        struct stat st;
+        ASSERT_EQ(::stat((dir_ / "owned.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+        EXPECT_EQ(Read(dir_ / "owned.txt"), "new");
+    }
+
+    // Read-only by its bits (the superuser too), or the write check failing as for another
+    // user's file: refused, the file as it was.
+    Write(dir_ / "readonly.txt", "mine");
+    ::chmod((dir_ / "readonly.txt").c_str(), 0444);
+    EXPECT_FALSE(qv::sys::WriteFileSafely("P:\readonly.txt", "new", qv::sys::Existing::Replace, &why));
+    EXPECT_EQ(why, "the file is read-only");
+    EXPECT_EQ(qv::sys::LastWriteFailure(), "the file is read-only");
+    EXPECT_FALSE(qv::sys::MayReplace("P:\readonly.txt", &why));
+    EXPECT_EQ(Read(dir_ / "readonly.txt"), "mine");
+    Write(dir_ / "theirs.txt", "theirs");
+    qv::sys::FailAccessForTest(qv::sys::AccessCheck::Write, "theirs.txt", EACCES);
+    EXPECT_EQ(om_FileCopyByShell("P:\readonly.txt", "P:\theirs.txt"), 1);
+    EXPECT_EQ(qv::sys::LastWriteFailure(), "Permission denied");
+    qv::sys::FailAccessForTest(qv::sys::AccessCheck::Write, "", 0);
+    EXPECT_EQ(Read(dir_ / "theirs.txt"), "theirs");
+    EXPECT_TRUE(qv::sys::MayReplace("P:\theirs.txt", &why));
+    EXPECT_TRUE(qv::sys::MayReplace("P:\nothing.txt", &why));
+
+    // The read check looks without reading.
+    EXPECT_TRUE(qv::sys::MayRead("P:\theirs.txt", &why));
+    qv::sys::FailAccessForTest(qv::sys::AccessCheck::Read, "theirs.txt", EACCES);
+    EXPECT_FALSE(qv::sys::MayRead("P:\theirs.txt", &why));
+    EXPECT_EQ(why, "Permission denied");
+    qv::sys::FailAccessForTest(qv::sys::AccessCheck::Read, "", 0);
+    EXPECT_FALSE(qv::sys::MayRead("P:\nothing.txt", &why));
 }
 
 TEST_F(Services, EnvironmentFoldersAlwaysHaveAValue) {

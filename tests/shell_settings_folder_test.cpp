@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <string>
 
+#include <unistd.h>
+
 #include "lib/host/system_services.h"
 #include "lib/shell_records.h"
 #include "lib/state/settings_files.h"
@@ -146,6 +148,129 @@ TEST_F(Settings, AVersionThatCannotBeWrittenIsToldAndKeepsTheOldOne) {
     EXPECT_EQ(StoredVersion(), "3\r\n20\r\n");
     EXPECT_FALSE(Live());
     qv::sys::FailNextWriteForTest("", 0);
+}
+
+// A settings file the user may not read (another user's, mode 600) is there all the same: it is
+// left as it is and named, at an ordinary start as at an upgrade, and never backed up or
+// replaced. The settings files make the start fail, as a failed copy does; the favorites only
+// are named. Permissions where they bind; for the superuser, the read check fails as it would.
+TEST_F(Settings, AFileThatCannotBeReadIsLeftAsItIsAndNamed) {
+    struct Row {
+        const char *file;
+        bool startFails;
+    };
+    const Row rows[] = {
+        {"Quorvane_General_Preferences.txt", true}, {"Quorvane_Cond_Mgmt_Settings.fm", true},
+        {"Quorvane_Node_Wizard_Scripts.fm", true},  {"Quorvane_XPath_Favorites.txt", false},
+        {"Quorvane_NWScript_Doc_Favorites.txt", false},
+    };
+    for (const char *version : {"3\r\n44\r\n", "3\r\n5\r\n"}) {
+        for (const Row &r : rows) {
+            SCOPED_TRACE(std::string(r.file) + " at version " + version);
+            TearDown();
+            SetUp();
+            Settle("");
+            WriteFile(File("Quorvane.version"), version);
+            WriteFile(File(r.file), "mine");
+            ::chmod(File(r.file).c_str(), 0600);
+            if (::geteuid() == 0) qv::sys::FailAccessForTest(qv::sys::AccessCheck::Read, r.file, EACCES);
+            else ::chmod(File(r.file).c_str(), 0);
+            AnswerAlert("yes");
+            AnswerAlert("yes");
+            ASSERT_TRUE(Start());
+            qv::sys::FailAccessForTest(qv::sys::AccessCheck::Read, "", 0);
+            ::chmod(File(r.file).c_str(), 0600);
+            EXPECT_TRUE(Shown("This settings file is there but could not be read"));
+            EXPECT_TRUE(Shown(qv::sys::WindowsPath(File(r.file).string())));
+            EXPECT_TRUE(Shown("(Permission denied)"));
+            EXPECT_EQ(ReadFile(File(r.file)), "mine");
+            for (const auto &e : fs::directory_iterator(SettingsFolder()))
+                EXPECT_EQ(ReadFile(e.path()) == "mine", e.path().filename() == r.file) << e.path();  // no copy of it
+            EXPECT_EQ(Live(), !r.startFails);
+            if (r.startFails) {
+                EXPECT_EQ(StoredVersion(), version);  // a failed upgrade is offered again
+            }
+        }
+    }
+}
+
+// A read-only settings file is not replaced by an upgrade, nor a read-only settings version
+// rewritten: the copy or version message names the file and the cause, the start fails and the
+// file stays as it was, without a backup (nothing of it was replaced). The permission bits decide,
+// the superuser's writes too.
+TEST_F(Settings, AReadOnlyFileIsNotReplaced) {
+    struct Row {
+        const char *file;
+        const char *version;
+        const char *message;
+    };
+    const Row rows[] = {
+        {"Quorvane_General_Preferences.txt", "3\r\n5\r\n", "A critical error occurred while copying this file"},
+        {"Quorvane_Cond_Mgmt_Settings.fm", "3\r\n5\r\n", "A critical error occurred while copying this file"},
+        {"Quorvane.version", "3\r\n20\r\n", "A critical error occurred while writing the settings version file"},
+        {"Quorvane.version", "3\r\n5\r\n", "A critical error occurred while writing the settings version file"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(std::string(r.file) + " at version " + r.version);
+        TearDown();
+        SetUp();
+        Settle("");
+        WriteFile(File("Quorvane.version"), r.version);
+        if (std::string(r.file) != "Quorvane.version") WriteFile(File(r.file), "mine");
+        std::string before = ReadFile(File(r.file));
+        ::chmod(File(r.file).c_str(), 0444);
+        AnswerAlert("yes");
+        AnswerAlert("yes");
+        ASSERT_TRUE(Start());
+        ::chmod(File(r.file).c_str(), 0644);
+        EXPECT_TRUE(Shown(r.message));
+        EXPECT_TRUE(Shown(qv::sys::WindowsPath(File(r.file).string())));
+        EXPECT_TRUE(Shown("(the file is read-only)"));
+        EXPECT_EQ(ReadFile(File(r.file)), before);
+        EXPECT_FALSE(fs::exists(File("Quorvane_General_Preferences__pre_v3.44_backup.txt")) &&
+                     std::string(r.file) == "Quorvane_General_Preferences.txt");
+        EXPECT_FALSE(Live());
+        EXPECT_EQ(StoredVersion(), r.version);
+    }
+}
+
+// An upgrade asks about the scripts document before anything of the user's is replaced: No
+// leaves every file as it was, with no backup. Yes replaces them, each after its backup, and the
+// start then says once which files were kept and where.
+TEST_F(Settings, AnUpgradeAsksBeforeReplacingAndNamesTheBackups) {
+    const char *mine[] = {"Quorvane_General_Preferences.txt", "Quorvane_Cond_Mgmt_Settings.fm",
+                          "Quorvane_Node_Wizard_Scripts.fm"};
+    for (const char *answer : {"no", "yes"}) {
+        SCOPED_TRACE(answer);
+        TearDown();
+        SetUp();
+        WriteFile(File("Quorvane.version"), "3\r\n5\r\n");
+        for (const char *name : mine) WriteFile(File(name), std::string("mine: ") + name);
+        AnswerAlert("yes");
+        AnswerAlert(answer);
+        ASSERT_TRUE(Start());
+        EXPECT_TRUE(Shown(kOverwrite));
+        bool yes = std::string(answer) == "yes";
+        for (const char *name : mine) {
+            EXPECT_EQ(ReadFile(File(name)) == std::string("mine: ") + name, !yes) << name;
+        }
+        EXPECT_EQ(fs::exists(File("Quorvane_General_Preferences__pre_v3.44_backup.txt")), yes);
+        EXPECT_EQ(fs::exists(File("Quorvane_Cond_Mgmt_Settings__pre_v3.44_backup.fm")), yes);
+        EXPECT_EQ(fs::exists(File("Quorvane_Node_Wizard_Scripts__pre_v3.44_backup.fm")), yes);
+        EXPECT_EQ(Live(), yes);
+        std::string told = Transcript();
+        size_t at = told.find("Your own files were kept first, in your settings folder:");
+        EXPECT_EQ(at != std::string::npos, yes);
+        if (yes) {
+            EXPECT_EQ(told.find("Your own files were kept first", at + 1), std::string::npos);  // once
+            EXPECT_NE(told.find(qv::sys::WindowsPath(SettingsFolder().string())), std::string::npos);
+            EXPECT_NE(told.find("Quorvane_General_Preferences.txt\n    kept as "
+                                "Quorvane_General_Preferences__pre_v3.44_backup.txt"),
+                      std::string::npos);
+            EXPECT_NE(told.find("Quorvane_Cond_Mgmt_Settings__pre_v3.44_backup.fm"), std::string::npos);
+            EXPECT_NE(told.find("Quorvane_Node_Wizard_Scripts__pre_v3.44_backup.fm"), std::string::npos);
+        }
+    }
 }
 
 // A "Quorvane.ini" that is a pipe is not read (the start would wait for a writer), and the user

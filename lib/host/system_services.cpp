@@ -3,7 +3,9 @@
 // own files. See system_services.h.
 #include "lib/host/system_services.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -553,17 +555,33 @@ struct TestFault {
     std::string nameEnd;
     int error = 0;
 };
-TestFault &Fault() {
-    static TestFault fault;
-    return fault;
+// The tests' failures: of the next write, and of the read and write checks.
+struct TestFaults {
+    TestFault write, readCheck, writeCheck;
+};
+TestFaults &Faults() {
+    static TestFaults faults;
+    return faults;
 }
 
-// Whether the test's failure is armed for this target; it fires once, with errno set.
+bool Armed(const TestFault &f, const std::string &path) { return !f.nameEnd.empty() && path.ends_with(f.nameEnd); }
+
+// Whether the test's failure of the next write is armed for this target; it fires once, with
+// errno set.
 bool Injected(const std::string &target) {
-    TestFault &f = Fault();
-    if (f.nameEnd.empty() || !target.ends_with(f.nameEnd)) return false;
+    TestFault &f = Faults().write;
+    if (!Armed(f, target)) return false;
     errno = f.error;
     f = TestFault{};
+    return true;
+}
+
+// Whether the test's failure of a read or write check is armed for this file; it stays armed
+// until cleared, with errno set each time.
+bool InjectedCheck(AccessCheck check, const std::string &path) {
+    const TestFault &f = check == AccessCheck::Read ? Faults().readCheck : Faults().writeCheck;
+    if (!Armed(f, path)) return false;
+    errno = f.error;
     return true;
 }
 
@@ -595,6 +613,59 @@ bool FollowLinks(const std::string &path, std::string *target, std::string *reas
     return FailErrno(reason, ELOOP);
 }
 
+// Whether the permission bits make the file read-only for this user: the bits decide for the
+// superuser and the file's owner, so that a file marked read-only stays as it is whoever writes.
+bool ReadOnlyForUser(const std::string &path, const struct stat &st) {
+    uid_t me = ::geteuid();
+    if (me == 0 || st.st_uid == me) return (st.st_mode & S_IWUSR) == 0;
+    return ::access(path.c_str(), W_OK) != 0;
+}
+
+// The refusal of a file that stands at `target` (links followed) and may not be replaced; true
+// when it may.
+bool Replaceable(const std::string &target, std::string *reason) {
+    struct stat st;
+    if (::stat(target.c_str(), &st) != 0) return errno == ENOENT ? true : FailErrno(reason, errno);
+    if (S_ISDIR(st.st_mode)) return Fail(reason, "it is a folder");
+    if (!S_ISREG(st.st_mode)) return Fail(reason, "it is not a regular file");
+    if (InjectedCheck(AccessCheck::Write, target)) return FailErrno(reason, errno);
+    if (ReadOnlyForUser(target, st)) return Fail(reason, "the file is read-only");
+    return true;
+}
+
+// The temporary files of writes of `target` begin with this: its own name, then ".qvwrite~",
+// then the writing process's id and a number.
+std::string TemporaryPrefix(const std::string &target) { return target + ".qvwrite~"; }
+
+// Removes the temporary files that writes of `target` left when they were killed: those of a
+// process that no longer runs.
+void RemoveStaleTemporaries(const std::string &target) {
+    size_t slash = target.find_last_of('/');
+    std::string prefix = TemporaryPrefix(target).substr(slash == std::string::npos ? 0 : slash + 1);
+    DIR *dir = ::opendir(FolderOf(target).c_str());
+    if (!dir) return;
+    while (const dirent *entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix)) continue;
+        std::string_view rest = name.substr(prefix.size());
+        long pid = 0;
+        size_t digits = 0;
+        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9' && pid < 100000000)
+            pid = pid * 10 + (rest[digits++] - '0');
+        bool stale = digits > 0 && digits < rest.size() && rest[digits] == '.' &&
+                     ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        if (stale) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+bool ReadWhole(const std::string &path, std::string *out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t w = ::write(fd, bytes.data(), bytes.size());
@@ -606,6 +677,27 @@ bool WriteAll(int fd, std::string_view bytes) {
         }
         bytes.remove_prefix(static_cast<size_t>(w));
     }
+    return true;
+}
+
+// Copies the whole content of `temp` into the existing `target` in place, cut to its size and
+// synced; on failure the old content is written back. False with the cause.
+bool CopyInto(const std::string &temp, const std::string &target, std::string *reason) {
+    std::string bytes, oldBytes;
+    if (!ReadWhole(temp, &bytes) || !ReadWhole(target, &oldBytes)) return FailErrno(reason, errno ? errno : EIO);
+    int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return FailErrno(reason, errno);
+    auto put = [fd](std::string_view content) {
+        return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, content) &&
+               ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
+    };
+    if (!put(bytes)) {
+        int error = errno ? errno : EIO;
+        put(oldBytes);
+        ::close(fd);
+        return FailErrno(reason, error);
+    }
+    if (::close(fd) != 0) return FailErrno(reason, errno);
     return true;
 }
 
@@ -623,16 +715,19 @@ bool WriteSafely(std::string_view windowsPath, const PieceSource &next, Existing
     bool existed = ::stat(target.c_str(), &old) == 0;
     if (existed && !S_ISREG(old.st_mode)) return Fail(reason, "it is not a regular file");
     if (existed && existing == Existing::Keep) return FailErrno(reason, EEXIST);
+    if (existed && !Replaceable(target, reason)) return false;
     struct stat folder;
     if (::stat(FolderOf(target).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
         return FailErrno(reason, ENOENT);
+    RemoveStaleTemporaries(target);
 
     static unsigned counter = 0;
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target + ".qvwrite~" + std::to_string(::getpid()) + "." + std::to_string(++counter);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existed ? (old.st_mode & 07777) : 0666);
+        temp = TemporaryPrefix(target) + std::to_string(::getpid()) + "." + std::to_string(++counter);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    existed ? (old.st_mode & 07777) | S_IWUSR : 0666);
         if (fd < 0 && errno != EEXIST) return FailErrno(reason, errno);
     }
     if (fd < 0) return FailErrno(reason, EEXIST);
@@ -641,7 +736,11 @@ bool WriteSafely(std::string_view windowsPath, const PieceSource &next, Existing
         ::unlink(temp.c_str());
         return FailErrno(reason, error);
     };
-    if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) return abandon(errno);
+    if (existed) {
+        // The owner first (a change of owner may clear set-id bits), then the mode as it was.
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) (void)!::fchown(fd, old.st_uid, old.st_gid);
+        if (::fchmod(fd, old.st_mode & 07777) != 0) return abandon(errno);
+    }
     if (Injected(target)) return abandon(errno);
     std::string piece;
     for (;;) {
@@ -655,6 +754,16 @@ bool WriteSafely(std::string_view windowsPath, const PieceSource &next, Existing
     fd = -1;
     if (closed != 0) return abandon(errno);
 
+    if (existing == Existing::Replace && existed && old.st_nlink > 1) {
+        // A file with other hard links: the new content is copied into it, so that every name
+        // sees it; should the copy fail, the old content goes back.
+        if (!CopyInto(temp, target, reason)) {
+            ::unlink(temp.c_str());
+            return false;
+        }
+        ::unlink(temp.c_str());
+        return true;
+    }
     if (existing == Existing::Replace) {
         if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(errno);
     } else if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
@@ -736,8 +845,29 @@ bool PathIsFree(std::string_view windowsPath) {
     return !native.empty() && ::lstat(native.c_str(), &st) != 0 && errno == ENOENT;
 }
 
+bool MayRead(std::string_view windowsPath, std::string *reason) {
+    std::string native = NativePath(windowsPath);
+    struct stat st;
+    if (native.empty() || ::stat(native.c_str(), &st) != 0) return FailErrno(reason, native.empty() ? ENOENT : errno);
+    if (S_ISDIR(st.st_mode)) return Fail(reason, "it is a folder");
+    if (!S_ISREG(st.st_mode)) return Fail(reason, "it is not a regular file");
+    if (InjectedCheck(AccessCheck::Read, native) || ::access(native.c_str(), R_OK) != 0)
+        return FailErrno(reason, errno);
+    return true;
+}
+
+bool MayReplace(std::string_view windowsPath, std::string *reason) {
+    std::string native = NativePath(windowsPath), target;
+    if (native.empty()) return Fail(reason, "the path names no file");
+    return FollowLinks(native, &target, reason) && Replaceable(target, reason);
+}
+
 std::string LastWriteFailure() { return LastFailure(); }
 
-void FailNextWriteForTest(std::string nameEnd, int error) { Fault() = TestFault{std::move(nameEnd), error}; }
+void FailNextWriteForTest(std::string nameEnd, int error) { Faults().write = TestFault{std::move(nameEnd), error}; }
+
+void FailAccessForTest(AccessCheck check, std::string nameEnd, int error) {
+    (check == AccessCheck::Read ? Faults().readCheck : Faults().writeCheck) = TestFault{std::move(nameEnd), error};
+}
 
 }  // namespace qv::sys

@@ -47,9 +47,12 @@ std::string DesktopOpener();
 // Writing the plug-in's own files (the settings version, copies and backups of settings files):
 // the new content goes to a temporary file beside the target, every write, the sync and the
 // close are checked, and only then does it take the target's place, keeping the old file's
-// permission bits (a symbolic link is written through to the file it names). Any failure
+// permission bits and owner (a symbolic link is written through to the file it names; a file
+// with other hard links gets the new content copied into it, so every name sees it). Any failure
 // removes the temporary file, leaves the old file as it was and gives the cause. Only a regular
-// file is ever replaced: a folder, a pipe or a device at the target is refused.
+// file the user may write is ever replaced: a folder, a pipe, a device or a read-only file at the
+// target is refused. Temporary files that a killed write of the same target left behind go
+// before the next write of it.
 enum class Existing {
     Replace,  // an existing target is replaced
     Keep,     // an existing target is never touched: the write fails (a backup takes a new name)
@@ -63,6 +66,13 @@ bool CopyFileSafely(std::string_view fromWindowsPath, std::string_view toWindows
                     std::string *reason);
 // Whether nothing (no file, folder or link) stands at the Windows-form path.
 bool PathIsFree(std::string_view windowsPath);
+// Whether the user may read the file at the Windows-form path; false, with the cause, when it
+// is missing, not a regular file or not readable for the user. Nothing of it is read.
+bool MayRead(std::string_view windowsPath, std::string *reason);
+// Whether a safe write may replace what stands at the Windows-form path: nothing, or a regular
+// file the user may write. A read-only file is refused by its permission bits, so that it stays
+// as it is whoever writes (access(2) calls every file writable for the superuser).
+bool MayReplace(std::string_view windowsPath, std::string *reason);
 // Whether two files hold the same bytes (false when either cannot be read).
 bool SameContent(std::string_view windowsPathA, std::string_view windowsPathB);
 // The cause of the last safe write or copy that failed ("" after one that worked).
@@ -70,6 +80,11 @@ std::string LastWriteFailure();
 // For tests: the next safe write or copy to a file whose name ends with `nameEnd` fails at its
 // first write with the system error `error` (an errno value). An empty name clears it.
 void FailNextWriteForTest(std::string nameEnd, int error);
+// For tests that run where permissions do not bind (as the superuser): until cleared, the read
+// check (MayRead) or the write check (MayReplace, and so every safe write) of files whose name
+// ends with `nameEnd` fails with the system error `error`. An empty name clears it.
+enum class AccessCheck { Read, Write };
+void FailAccessForTest(AccessCheck check, std::string nameEnd, int error);
 }  // namespace qv::sys
 
 // ---- programs and commands ----

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SettingsFilesT {
@@ -17,6 +18,9 @@ struct SettingsFilesT {
     std::string currentScriptsDoc;    // the scripts document in use
     std::string xpathFavorites;       // "Quorvane_XPath_Favorites.txt"
     std::string scriptsDocFavorites;  // "Quorvane_NWScript_Doc_Favorites.txt"
+    // The user's files an upgrade kept before replacing them: each file's name and its backup's
+    // path, in the order they were made (told to the user once the start's messages can be shown).
+    std::vector<std::pair<std::string, std::string>> upgradeBackups;
 };
 
 extern SettingsFilesT SettingsFiles;

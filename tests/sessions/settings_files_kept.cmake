@@ -1,0 +1,143 @@
+# Start-up keeps the user's settings files as a user would expect: an upgrade asks before it
+# replaces anything and then says which files it kept and where; a read-only settings file or
+# settings version is never replaced; the settings version keeps its hard links (and owner) and a
+# temporary file left by a killed write goes; a file the user may not read is left and named; a
+# start-up language without its strings file is told once.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+include(${SOURCE_DIR}/tests/support/sessions.cmake)
+set(settings_path Adobe/FrameMaker/16/OrleMeadow/Quorvane)
+set(inert "print transcript\nprint menus\n")
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+
+# A settings folder of an older version (3.5) holding the user's own edited files.
+function(older appdata)
+  set(dir ${appdata}/${settings_path})
+  file(MAKE_DIRECTORY ${dir})
+  file(WRITE ${dir}/Quorvane.version "3\r\n5\r\n")
+  file(WRITE ${dir}/Quorvane_General_Preferences.txt "STARTUP_LANGUAGE=English\nmine\n")
+  file(WRITE ${dir}/Quorvane_Cond_Mgmt_Settings.fm "my conditions")
+  file(WRITE ${dir}/Quorvane_Node_Wizard_Scripts.fm "my scripts")
+endfunction()
+
+function(expect_file path content)
+  file(READ ${path} got)
+  if(NOT got STREQUAL content)
+    message(FATAL_ERROR "${path} holds:\n${got}\nexpected:\n${content}")
+  endif()
+endfunction()
+
+function(count_in text what var)
+  string(REPLACE "${what}" "\n@@@\n" marked "${text}")
+  string(REGEX MATCHALL "\n@@@\n" found "${marked}")
+  list(LENGTH found n)
+  set(${var} ${n} PARENT_SCOPE)
+endfunction()
+
+# 1. An upgrade declined at the scripts question: nothing of the user's was replaced or copied.
+set(a ${WORK_DIR}/declined)
+older(${a})
+qv_run_session(declined ${a}
+  "answer alert yes \"initialization notice\"\nanswer alert no \"initialization warning\"\n${inert}" --quiet)
+qv_expect("${out}" "Quorvane initialization warning!")
+qv_expect_not("${out}" "Quorvane_Menu")
+expect_file(${a}/${settings_path}/Quorvane_General_Preferences.txt "STARTUP_LANGUAGE=English\nmine\n")
+expect_file(${a}/${settings_path}/Quorvane_Cond_Mgmt_Settings.fm "my conditions")
+expect_file(${a}/${settings_path}/Quorvane_Node_Wizard_Scripts.fm "my scripts")
+file(GLOB backups ${a}/${settings_path}/*backup*)
+if(backups)
+  message(FATAL_ERROR "a declined upgrade made backups: ${backups}")
+endif()
+
+# 2. The same upgrade accepted: each file is kept before it is replaced, and the start says once
+#    which files were kept, and where.
+qv_run_session(accepted ${a}
+  "answer alert yes \"initialization notice\"\nanswer alert yes \"initialization warning\"\n${inert}" --quiet)
+qv_expect("${out}" "!Quorvane_Menu_MainDocMenu")
+string(REPLACE "/" "\\" win_folder "Z:${a}/${settings_path}")
+qv_expect("${out}" "Your own files were kept first, in your settings folder:\n\n${win_folder}")
+qv_expect("${out}" "Quorvane_General_Preferences.txt\n    kept as Quorvane_General_Preferences__pre_v3.44_backup.txt")
+qv_expect("${out}" "Quorvane_Cond_Mgmt_Settings.fm\n    kept as Quorvane_Cond_Mgmt_Settings__pre_v3.44_backup.fm")
+qv_expect("${out}" "Quorvane_Node_Wizard_Scripts.fm\n    kept as Quorvane_Node_Wizard_Scripts__pre_v3.44_backup.fm")
+count_in("${out}" "Your own files were kept first" n)
+if(NOT n EQUAL 1)
+  message(FATAL_ERROR "the kept files were told ${n} times:\n${out}")
+endif()
+expect_file(${a}/${settings_path}/Quorvane_General_Preferences__pre_v3.44_backup.txt "STARTUP_LANGUAGE=English\nmine\n")
+expect_file(${a}/${settings_path}/Quorvane_Cond_Mgmt_Settings__pre_v3.44_backup.fm "my conditions")
+expect_file(${a}/${settings_path}/Quorvane_Node_Wizard_Scripts__pre_v3.44_backup.fm "my scripts")
+# The next start tells nothing again.
+qv_run_session(after_upgrade ${a} "${inert}expect-no-transcript alert\n" --quiet)
+
+# 3. A read-only preferences file is not replaced by an upgrade (whoever runs it): the copy
+#    message names it and the cause, and the start stops before the version is written.
+set(b ${WORK_DIR}/readonly)
+older(${b})
+file(CHMOD ${b}/${settings_path}/Quorvane_General_Preferences.txt PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+qv_run_session(readonly_preferences ${b}
+  "answer alert yes \"initialization notice\"\nanswer alert yes \"initialization warning\"\n${inert}" --quiet)
+qv_expect("${out}" "A critical error occurred while copying this file")
+qv_expect("${out}" "Quorvane_General_Preferences.txt\n\nThe plugin may malfunction.\n\n(the file is read-only)")
+qv_expect_not("${out}" "Quorvane_Menu")
+expect_file(${b}/${settings_path}/Quorvane_General_Preferences.txt "STARTUP_LANGUAGE=English\nmine\n")
+expect_file(${b}/${settings_path}/Quorvane.version "3\r\n5\r\n")
+if(EXISTS ${b}/${settings_path}/Quorvane_General_Preferences__pre_v3.44_backup.txt)
+  message(FATAL_ERROR "the read-only preferences file was backed up though it is not replaced")
+endif()
+
+# 4. A read-only settings version is not rewritten: named with its cause, kept as it was.
+set(c ${WORK_DIR}/readonly_version)
+qv_settle(${c} "STARTUP_LANGUAGE=English\n")
+file(WRITE ${c}/${settings_path}/Quorvane.version "3\r\n20\r\n")
+file(CHMOD ${c}/${settings_path}/Quorvane.version PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+qv_run_session(readonly_version ${c} "${inert}" --quiet)
+qv_expect("${out}" "A critical error occurred while writing the settings version file")
+qv_expect("${out}" "(the file is read-only)")
+expect_file(${c}/${settings_path}/Quorvane.version "3\r\n20\r\n")
+file(CHMOD ${c}/${settings_path}/Quorvane.version PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+# 5. The settings version written again keeps its other hard link (and, where the tests may give
+#    it to another user, its owner); a temporary file a killed write left beside it goes.
+file(CREATE_LINK ${c}/${settings_path}/Quorvane.version ${WORK_DIR}/version_link)
+file(WRITE ${c}/${settings_path}/Quorvane.version.qvwrite~99999999.1 "3\r\n4")
+if(uid STREQUAL "0")
+  execute_process(COMMAND chown 65534:65534 ${c}/${settings_path}/Quorvane.version)
+endif()
+qv_run_session(linked_version ${c} "${inert}expect-no-transcript alert\n" --quiet)
+qv_expect("${out}" "!Quorvane_Menu_MainDocMenu")
+expect_file(${WORK_DIR}/version_link "3\r\n44\r\n  \r\n**WARNING! Do not modify this file!\r\n")
+if(EXISTS ${c}/${settings_path}/Quorvane.version.qvwrite~99999999.1)
+  message(FATAL_ERROR "the temporary file of a killed write was left")
+endif()
+if(uid STREQUAL "0")
+  execute_process(COMMAND stat -c %u ${c}/${settings_path}/Quorvane.version OUTPUT_VARIABLE owner
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT owner STREQUAL "65534")
+    message(FATAL_ERROR "the settings version changed its owner to ${owner}")
+  endif()
+endif()
+
+# 6. A preferences file the user may not read (where permissions bind: not for the superuser,
+#    whose case the test program covers) is left as it is and named, at every start.
+if(NOT uid STREQUAL "0")
+  set(d ${WORK_DIR}/unreadable)
+  qv_settle(${d} "STARTUP_LANGUAGE=English\nmine\n")
+  file(CHMOD ${d}/${settings_path}/Quorvane_General_Preferences.txt PERMISSIONS)
+  qv_run_session(unreadable ${d} "${inert}" --quiet)
+  file(CHMOD ${d}/${settings_path}/Quorvane_General_Preferences.txt PERMISSIONS OWNER_READ OWNER_WRITE)
+  qv_expect("${out}" "This settings file is there but could not be read")
+  qv_expect("${out}" "Quorvane_General_Preferences.txt")
+  expect_file(${d}/${settings_path}/Quorvane_General_Preferences.txt "STARTUP_LANGUAGE=English\nmine\n")
+endif()
+
+# 7. A start-up language whose strings file is missing is told once, naming the file looked for.
+set(e ${WORK_DIR}/language)
+qv_settle(${e} "STARTUP_LANGUAGE=Klingon\n")
+qv_run_session(no_strings ${e} "${inert}" --quiet)
+qv_expect("${out}" "The general strings file of the start-up language \"Klingon\" was not found.")
+qv_expect("${out}" "Quorvane_Strings_General_Klingon.fm")
+qv_expect("${out}" "Menus and dialogs are shown with their English texts instead")
+count_in("${out}" "was not found. The plugin looked" n)
+if(NOT n EQUAL 1)
+  message(FATAL_ERROR "the missing strings file was told ${n} times:\n${out}")
+endif()
