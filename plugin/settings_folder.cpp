@@ -339,6 +339,13 @@ IntT om_PrefSetUpSettingsFolder(void) {
         Alert("--Quorvane message--\n\nThe settings file path derived from the setting in your Quorvane.ini "
               "file:\n\n%s\n\n...appears to be invalid. Without this file, the plugin may malfunction.",
               {f.generalPreferences});
+    // A start that stops here still tells the files its upgrade kept (in English: the start-up
+    // language is not known yet).
+    if (!result && !SettingsFiles.upgradeBackups.empty() && !om_LangIsReady()) {
+        om_LangInit("Quorvane", f.settingsFolder.c_str(), "English");
+        om_PrefTellUpgradeBackups();
+        qv::LangReset();
+    }
     for (std::string *path : {&SettingsFiles.defaultScriptsDoc, &SettingsFiles.currentScriptsDoc}) {
         StringT p = qv::NewHeapString(*path);
         om_PathNormalize(&p, 1, 0);

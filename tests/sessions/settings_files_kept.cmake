@@ -79,6 +79,9 @@ qv_run_session(readonly_preferences ${b}
 qv_expect("${out}" "A critical error occurred while copying this file")
 qv_expect("${out}" "Quorvane_General_Preferences.txt\n\nThe plugin may malfunction.\n\n(the file is read-only)")
 qv_expect_not("${out}" "Quorvane_Menu")
+# The files the stopped upgrade replaced are named with their backups all the same.
+qv_expect("${out}" "Quorvane_Cond_Mgmt_Settings.fm\n    kept as Quorvane_Cond_Mgmt_Settings__pre_v3.44_backup.fm")
+qv_expect("${out}" "Quorvane_Node_Wizard_Scripts.fm\n    kept as Quorvane_Node_Wizard_Scripts__pre_v3.44_backup.fm")
 expect_file(${b}/${settings_path}/Quorvane_General_Preferences.txt "STARTUP_LANGUAGE=English\nmine\n")
 expect_file(${b}/${settings_path}/Quorvane.version "3\r\n5\r\n")
 if(EXISTS ${b}/${settings_path}/Quorvane_General_Preferences__pre_v3.44_backup.txt)
