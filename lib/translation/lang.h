@@ -82,7 +82,7 @@ std::string LangFindFile(const std::string &language, bool strings);
 F_ObjHandleT LangOpenFiles(const std::string &language, IntT kind, IntT open, IntT invisible, IntT report);
 // The plug-in's folder.
 std::string LangClientDir();
-// Forgets everything (tests).
+// Forgets everything (tests, and a start that stops after telling what its upgrade kept).
 void LangReset();
 
 }  // namespace qv
