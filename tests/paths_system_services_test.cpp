@@ -247,7 +247,7 @@ TEST_F(Services, SafeWritesKeepLinksAndOwnerAndRefuseReadOnlyFiles) {
     Write(dir_ / stale, "cut");
     Write(dir_ / running, "in progress");
     std::string why;
-    ASSERT_TRUE(qv::sys::WriteFileSafely("P:\Quorvane.version", "new", qv::sys::Existing::Replace, &why)) << why;
+    ASSERT_TRUE(qv::sys::WriteFileSafely("P:\\Quorvane.version", "new", qv::sys::Existing::Replace, &why)) << why;
     EXPECT_EQ(Read(dir_ / "Quorvane.version"), "new");
     EXPECT_EQ(Read(dir_ / "linked.version"), "new");
     EXPECT_EQ(fs::hard_link_count(dir_ / "Quorvane.version"), 2u);
@@ -259,7 +259,7 @@ TEST_F(Services, SafeWritesKeepLinksAndOwnerAndRefuseReadOnlyFiles) {
     if (::geteuid() == 0) {  // only the superuser can give a file to another user
         Write(dir_ / "owned.txt", "old");
         ASSERT_EQ(::chown((dir_ / "owned.txt").c_str(), 65534, 65534), 0);
-        ASSERT_TRUE(qv::sys::WriteFileSafely("P:\owned.txt", "new", qv::sys::Existing::Replace, &why)) << why;
+        ASSERT_TRUE(qv::sys::WriteFileSafely("P:\\owned.txt", "new", qv::sys::Existing::Replace, &why)) << why;
         struct stat st;
         ASSERT_EQ(::stat((dir_ / "owned.txt").c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, 65534u);
@@ -271,27 +271,27 @@ TEST_F(Services, SafeWritesKeepLinksAndOwnerAndRefuseReadOnlyFiles) {
     // user's file: refused, the file as it was.
     Write(dir_ / "readonly.txt", "mine");
     ::chmod((dir_ / "readonly.txt").c_str(), 0444);
-    EXPECT_FALSE(qv::sys::WriteFileSafely("P:\readonly.txt", "new", qv::sys::Existing::Replace, &why));
+    EXPECT_FALSE(qv::sys::WriteFileSafely("P:\\readonly.txt", "new", qv::sys::Existing::Replace, &why));
     EXPECT_EQ(why, "the file is read-only");
     EXPECT_EQ(qv::sys::LastWriteFailure(), "the file is read-only");
-    EXPECT_FALSE(qv::sys::MayReplace("P:\readonly.txt", &why));
+    EXPECT_FALSE(qv::sys::MayReplace("P:\\readonly.txt", &why));
     EXPECT_EQ(Read(dir_ / "readonly.txt"), "mine");
     Write(dir_ / "theirs.txt", "theirs");
     qv::sys::FailAccessForTest(qv::sys::AccessCheck::Write, "theirs.txt", EACCES);
-    EXPECT_EQ(om_FileCopyByShell("P:\readonly.txt", "P:\theirs.txt"), 1);
+    EXPECT_EQ(om_FileCopyByShell("P:\\readonly.txt", "P:\\theirs.txt"), 1);
     EXPECT_EQ(qv::sys::LastWriteFailure(), "Permission denied");
     qv::sys::FailAccessForTest(qv::sys::AccessCheck::Write, "", 0);
     EXPECT_EQ(Read(dir_ / "theirs.txt"), "theirs");
-    EXPECT_TRUE(qv::sys::MayReplace("P:\theirs.txt", &why));
-    EXPECT_TRUE(qv::sys::MayReplace("P:\nothing.txt", &why));
+    EXPECT_TRUE(qv::sys::MayReplace("P:\\theirs.txt", &why));
+    EXPECT_TRUE(qv::sys::MayReplace("P:\\nothing.txt", &why));
 
     // The read check looks without reading.
-    EXPECT_TRUE(qv::sys::MayRead("P:\theirs.txt", &why));
+    EXPECT_TRUE(qv::sys::MayRead("P:\\theirs.txt", &why));
     qv::sys::FailAccessForTest(qv::sys::AccessCheck::Read, "theirs.txt", EACCES);
-    EXPECT_FALSE(qv::sys::MayRead("P:\theirs.txt", &why));
+    EXPECT_FALSE(qv::sys::MayRead("P:\\theirs.txt", &why));
     EXPECT_EQ(why, "Permission denied");
     qv::sys::FailAccessForTest(qv::sys::AccessCheck::Read, "", 0);
-    EXPECT_FALSE(qv::sys::MayRead("P:\nothing.txt", &why));
+    EXPECT_FALSE(qv::sys::MayRead("P:\\nothing.txt", &why));
 }
 
 TEST_F(Services, EnvironmentFoldersAlwaysHaveAValue) {
