@@ -56,6 +56,17 @@ function(qv_expect_not text what)
   endif()
 endfunction()
 
+# The file at `path` holds exactly `content` (compared as hex: reading as text drops carriage
+# returns).
+function(qv_expect_file path content)
+  file(READ ${path} got HEX)
+  string(HEX "${content}" want)
+  if(NOT got STREQUAL want)
+    file(READ ${path} text)
+    message(FATAL_ERROR "${path} holds:\n${text}\nexpected:\n${content}")
+  endif()
+endfunction()
+
 # Plays a session script that must fail: qvhost's status is 1 and its standard error shows
 # `message`; the transcript is left in `out`.
 function(qv_run_failing_session name appdata script message)
