@@ -41,6 +41,7 @@ struct EntityOrigin {
 struct ReadState {
     LoadRecord *record = nullptr;
     bool dtdNext = false;  // the next load is the document's DTD
+    std::string mainFolder;  // the document's folder, against which its DTD's identifier resolves
     std::unordered_map<std::string, std::vector<EntityOrigin>> origins;  // by local file
     // The files loaded, each held against the copy of a save in another process until the read
     // ends (safe_save.h).
@@ -76,7 +77,10 @@ xmlParserInputPtr FolderRuleLoader(const char *url, const char *id, xmlParserCtx
         return gDefaultLoader(url, id, ctxt);
     }
     if (!gRead) return nullptr;  // a reader of the host's own format loads nothing else
-    std::string file = LocalFileOf(url);
+    std::string resolvedDtd;
+    if (gRead->dtdNext && UriSchemeOf(url) == "file")
+        resolvedDtd = ResolveSystemId(url, FileUriOf(gRead->mainFolder + "/-").c_str());
+    std::string file = LocalFileOf(resolvedDtd.empty() ? url : resolvedDtd.c_str());
     bool dtd = gRead->dtdNext;
     gRead->dtdNext = false;
     bool allowed = dtd && !file.empty();
@@ -111,7 +115,7 @@ xmlParserInputPtr FolderRuleLoader(const char *url, const char *id, xmlParserCtx
     bool regular = IsDataFile(file);
     bool other = !regular && fs::exists(file, ec);
     if (regular) gRead->held.push_back(std::make_unique<safesave::ReadLock>(file));
-    xmlParserInputPtr in = regular ? gDefaultLoader(file.c_str(), id, ctxt) : nullptr;
+    xmlParserInputPtr in = regular ? gDefaultLoader(FileUriOf(file).c_str(), id, ctxt) : nullptr;
     if (!in) {
         const char *why = other ? "is not a regular file" : "cannot be read";
         if (general && record.refusedEntity.empty())
@@ -133,9 +137,18 @@ void OnEntityDecl(void *ctx, const xmlChar *name, int type, const xmlChar *publi
     xmlSAX2EntityDecl(ctx, name, type, publicId, systemId, content);
     auto ctxt = static_cast<xmlParserCtxtPtr>(ctx);
     if (!gRead || !systemId || !ctxt || !ctxt->input || !ctxt->input->filename) return;
-    xmlChar *uri = xmlBuildURI(systemId, reinterpret_cast<const xmlChar *>(ctxt->input->filename));
-    std::string file = uri ? LocalFileOf(reinterpret_cast<const char *>(uri)) : std::string();
-    if (uri) xmlFree(uri);
+    std::string uri = ResolveSystemId(reinterpret_cast<const char *>(systemId), ctxt->input->filename);
+    std::string file = uri.empty() ? std::string() : LocalFileOf(uri.c_str());
+    // libxml2 loads the entity from the URI it keeps: the one resolved here, against the
+    // declaring file's folder (a relative "file:" URI too).
+    if (!uri.empty() && !file.empty() && ctxt->myDoc) {
+        bool param = type == XML_INTERNAL_PARAMETER_ENTITY || type == XML_EXTERNAL_PARAMETER_ENTITY;
+        xmlEntityPtr ent = param ? xmlGetParameterEntity(ctxt->myDoc, name) : xmlGetDocEntity(ctxt->myDoc, name);
+        if (ent && ent->URI && ent->SystemID && xmlStrEqual(ent->SystemID, systemId)) {
+            xmlFree(const_cast<xmlChar *>(ent->URI));
+            ent->URI = xmlStrdup(reinterpret_cast<const xmlChar *>(FileUriOf(file).c_str()));
+        }
+    }
     std::string declaring = LocalFileOf(ctxt->input->filename);
     if (declaring.empty()) return;
     if (file.empty()) file = reinterpret_cast<const char *>(systemId);  // not a local file: never loaded
@@ -254,6 +267,37 @@ std::string LocalFileOf(const char *uriOrPath) {
     return ec ? std::string() : p.string();
 }
 
+std::string FileUriOf(const std::string &nativePath) {
+    xmlChar *escaped = xmlURIEscapeStr(reinterpret_cast<const xmlChar *>(nativePath.c_str()),
+                                       reinterpret_cast<const xmlChar *>("/-_.~"));
+    if (!escaped) return nativePath;
+    std::string uri = "file://" + std::string(reinterpret_cast<const char *>(escaped));
+    xmlFree(escaped);
+    return uri;
+}
+
+std::string ResolveSystemId(const char *systemId, const char *baseUri) {
+    if (!systemId || !*systemId) return {};
+    std::string base = baseUri ? baseUri : "";
+    if (!base.empty() && UriSchemeOf(base).empty()) base = FileUriOf(LocalFileOf(base.c_str()));
+    if (UriSchemeOf(systemId) == "file") {
+        // "file:name" without a leading slash names a file relative to the declaring one.
+        xmlURIPtr uri = xmlParseURI(systemId);
+        std::string path = uri && uri->path && !uri->server ? uri->path : "";
+        if (uri) xmlFreeURI(uri);
+        if (!path.empty() && path[0] != '/') {
+            std::string folder = fs::path(LocalFileOf(base.c_str())).parent_path().string();
+            return folder.empty() ? std::string() : FileUriOf(LocalFileOf((folder + "/" + path).c_str()));
+        }
+        return systemId;
+    }
+    xmlChar *uri = xmlBuildURI(reinterpret_cast<const xmlChar *>(systemId), reinterpret_cast<const xmlChar *>(base.c_str()));
+    if (!uri) return {};
+    std::string resolved = reinterpret_cast<const char *>(uri);
+    xmlFree(uri);
+    return resolved;
+}
+
 xmlParserCtxtPtr NewSafeSaxParser(const std::string &nativePath, LoadRecord &record) {
     InstallRule();
     static ReadState state;
@@ -261,7 +305,10 @@ xmlParserCtxtPtr NewSafeSaxParser(const std::string &nativePath, LoadRecord &rec
     state.record = &record;
     gRead = &state;
     gOpeningMain = true;
-    xmlParserCtxtPtr ctxt = xmlCreateURLParserCtxt(nativePath.c_str(), XML_PARSE_NONET | XML_PARSE_DTDLOAD | XML_PARSE_NOENT);
+    state.mainFolder = fs::path(LocalFileOf(nativePath.c_str())).parent_path().string();
+    // Through its file: URI: libxml2 resolves relative identifiers against the name it was given.
+    xmlParserCtxtPtr ctxt = xmlCreateURLParserCtxt(FileUriOf(LocalFileOf(nativePath.c_str())).c_str(),
+                                                   XML_PARSE_NONET | XML_PARSE_DTDLOAD | XML_PARSE_NOENT);
     gOpeningMain = false;
     if (!ctxt) {
         EndSafeSaxRead();

@@ -79,6 +79,13 @@ void EndSafeSaxRead();
 // The local file a URI or path names ("" for a URI of another scheme), made absolute and
 // normal.
 std::string LocalFileOf(const char *uriOrPath);
+// The file: URI of a local file (absolute), its name escaped, so that whatever characters the
+// path holds, relative identifiers in the file resolve against its folder.
+std::string FileUriOf(const std::string &nativePath);
+// The URI a system identifier declared in the file `baseUri` (a URI or a path) names: a relative
+// one (also a relative "file:" URI) resolved against that file's folder; "" when it cannot be.
+std::string ResolveSystemId(const char *systemId, const char *baseUri);
+
 // The URI scheme a system identifier begins with, in lower case ("file", "http", "urn"; "" when
 // it is a path). One letter before the colon is a drive, not a scheme.
 std::string UriSchemeOf(std::string_view name);

@@ -30,7 +30,6 @@ namespace {
 constexpr char kHostTab = '\x08';
 
 const char *C(const xmlChar *s) { return s ? reinterpret_cast<const char *>(s) : ""; }
-const xmlChar *X(const std::string &s) { return reinterpret_cast<const xmlChar *>(s.c_str()); }
 
 // An element being read: its node, its definition and, when its last child so far is text, that
 // text node (text split by comments, CDATA sections or entity ends is one run between child
@@ -741,9 +740,8 @@ bool ReadXmlOnce(const std::string &nativePath, DocImage &image, ReadFailure &fa
     if (st.doctypeSeen) image.xml.doctype = DoctypeText(nativePath);
     DeclarationOf(nativePath, image.xml.declaration, image.xml.encoding);
     if (!image.doctype.systemId.empty()) {
-        xmlChar *uri = xmlBuildURI(X(image.doctype.systemId), X(nativePath));
-        if (uri) image.xml.dtdFile = LocalFileOf(C(uri));
-        if (uri) xmlFree(uri);
+        std::string uri = ResolveSystemId(image.doctype.systemId.c_str(), nativePath.c_str());
+        if (!uri.empty()) image.xml.dtdFile = LocalFileOf(uri.c_str());
     }
     FinishImage(image, st.facts, st.textRead);
     return true;

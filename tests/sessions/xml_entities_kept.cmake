@@ -145,3 +145,28 @@ foreach(folder internal internal/out)
   expect_in(${WORK_DIR}/${folder}/a.xml "<p n=\"1\">Buy &product; now</p>" "<p>&product;&product;</p>" "<p>&x;</p>")
   expect_file(${WORK_DIR}/${folder}/x.ent "About &product;.")
 endforeach()
+
+# Folder names that are no valid URI: relative DTD and entity identifiers resolve against the
+# declaring file's folder (a relative "file:" URI too), never against qvhost's own folder, where a
+# DTD of the same name lies as a decoy; a save keeps the identifiers as written.
+file(WRITE ${WORK_DIR}/r.dtd "<!ENTITY ch \"the decoy\">\n")
+set(names "My Docs" "été" "a#b" "q?x" "br[1]" "c:d" "tab\there" "100%")
+set(script "")
+foreach(name ${names})
+  file(MAKE_DIRECTORY "${WORK_DIR}/names/${name}/out")
+  file(WRITE "${WORK_DIR}/names/${name}/a.xml"
+       "<!DOCTYPE d SYSTEM \"r.dtd\" [<!ENTITY ch2 SYSTEM \"file:sub/ch2.xml\">]>\n<d>&ch;&ch2;</d>\n")
+  file(WRITE "${WORK_DIR}/names/${name}/r.dtd" "<!ENTITY ch SYSTEM \"ch.xml\">\n<!ATTLIST d kind CDATA 'k'>\n")
+  file(WRITE "${WORK_DIR}/names/${name}/ch.xml" "<c>one</c>")
+  file(WRITE "${WORK_DIR}/names/${name}/sub/ch2.xml" "<c>two</c>")
+  string(APPEND script "open \"names/${name}/a.xml\"\nselect /d/c[1]\nset-attribute n 1\nsave\n"
+                       "save-as \"names/${name}/out/a.xml\" xml\n")
+endforeach()
+play(names "${script}")
+foreach(name ${names})
+  expect_in("${WORK_DIR}/names/${name}/a.xml" "SYSTEM \"r.dtd\"" "file:sub/ch2.xml")
+  foreach(folder "names/${name}" "names/${name}/out")
+    expect_in("${WORK_DIR}/${folder}/a.xml" "&ch;" "&ch2;")
+    expect_in("${WORK_DIR}/${folder}/ch.xml" "<c n=\"1\">one</c>")
+  endforeach()
+endforeach()
