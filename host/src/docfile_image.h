@@ -10,6 +10,7 @@
 // and the chunks are small enough to come from the heap rather than fresh pages of their own).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -139,6 +140,9 @@ struct XmlSourceImage {
     std::vector<int32_t> references;                  // reference number -> index in entities
     std::unordered_map<int32_t, int32_t> referenceOf;  // node index -> reference number
     std::vector<TextSpanImage> internalSpans;          // references to internal entities, in node order
+    // Parameter entities the internal subset declares with a relative path: name, identifier as
+    // written, local file.
+    std::vector<std::array<std::string, 3>> subsetParameters;
 };
 
 // A list kept in fixed chunks: appends never move what is already stored.

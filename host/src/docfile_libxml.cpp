@@ -141,9 +141,9 @@ void OnEntityDecl(void *ctx, const xmlChar *name, int type, const xmlChar *publi
     std::string file = uri.empty() ? std::string() : LocalFileOf(uri.c_str());
     // libxml2 loads the entity from the URI it keeps: the one resolved here, against the
     // declaring file's folder (a relative "file:" URI too).
+    bool parameter = type == XML_INTERNAL_PARAMETER_ENTITY || type == XML_EXTERNAL_PARAMETER_ENTITY;
     if (!uri.empty() && !file.empty() && ctxt->myDoc) {
-        bool param = type == XML_INTERNAL_PARAMETER_ENTITY || type == XML_EXTERNAL_PARAMETER_ENTITY;
-        xmlEntityPtr ent = param ? xmlGetParameterEntity(ctxt->myDoc, name) : xmlGetDocEntity(ctxt->myDoc, name);
+        xmlEntityPtr ent = parameter ? xmlGetParameterEntity(ctxt->myDoc, name) : xmlGetDocEntity(ctxt->myDoc, name);
         if (ent && ent->URI && ent->SystemID && xmlStrEqual(ent->SystemID, systemId)) {
             xmlFree(const_cast<xmlChar *>(ent->URI));
             ent->URI = xmlStrdup(reinterpret_cast<const xmlChar *>(FileUriOf(file).c_str()));
@@ -152,7 +152,11 @@ void OnEntityDecl(void *ctx, const xmlChar *name, int type, const xmlChar *publi
     std::string declaring = LocalFileOf(ctxt->input->filename);
     if (declaring.empty()) return;
     if (file.empty()) file = reinterpret_cast<const char *>(systemId);  // not a local file: never loaded
-    bool parameter = type == XML_INTERNAL_PARAMETER_ENTITY || type == XML_EXTERNAL_PARAMETER_ENTITY;
+    // One the document itself declares with a relative path: a Save As elsewhere takes its file along.
+    if (type == XML_EXTERNAL_PARAMETER_ENTITY && ctxt->inSubset == 1 && ctxt->inputNr == 1 &&
+        UriSchemeOf(reinterpret_cast<const char *>(systemId)).empty() && systemId[0] != '/')
+        gRead->record->subsetParameters.push_back(
+            LoadRecord::SubsetParameter{reinterpret_cast<const char *>(name), reinterpret_cast<const char *>(systemId), file});
     gRead->origins[file].push_back(
         EntityOrigin{reinterpret_cast<const char *>(name), parameter, fs::path(declaring).parent_path().string()});
 }
@@ -292,6 +296,13 @@ std::string ResolveSystemId(const char *systemId, const char *baseUri) {
         return systemId;
     }
     xmlChar *uri = xmlBuildURI(reinterpret_cast<const xmlChar *>(systemId), reinterpret_cast<const xmlChar *>(base.c_str()));
+    if (!uri) {
+        // An identifier holding characters a URI may not (a space, a letter beyond ASCII): escaped.
+        xmlChar *escaped = xmlURIEscapeStr(reinterpret_cast<const xmlChar *>(systemId),
+                                           reinterpret_cast<const xmlChar *>("/-_.~!$&'()*+,;=:@%?#"));
+        if (escaped) uri = xmlBuildURI(escaped, reinterpret_cast<const xmlChar *>(base.c_str()));
+        if (escaped) xmlFree(escaped);
+    }
     if (!uri) return {};
     std::string resolved = reinterpret_cast<const char *>(uri);
     xmlFree(uri);

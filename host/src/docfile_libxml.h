@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -64,6 +65,12 @@ struct LoadRecord {
     // The text declaration each external file read began with ("" = none), by local file; read
     // only once the file has passed the loading rule and proved a regular file.
     std::unordered_map<std::string, std::string> textDecls;
+    // Parameter entities the document's internal subset declares with a relative path: name,
+    // identifier as written and local file, in order.
+    struct SubsetParameter {
+        std::string name, systemId, file;
+    };
+    std::vector<SubsetParameter> subsetParameters;
 };
 
 // A SAX2 parser over one local file. Its handler starts as libxml2's own, which builds the DTD

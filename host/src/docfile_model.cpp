@@ -167,6 +167,7 @@ void KeepNotes(F_ObjHandleT doc, const DocImage &image, const std::vector<F_ObjH
     const XmlSourceImage &xml = image.xml;
     n.xml.fromXml = xml.fromXml;
     n.xml.declaration = xml.declaration;
+    n.xml.subsetParameters = xml.subsetParameters;
     n.xml.encoding = xml.encoding;
     n.xml.doctype = xml.doctype;
     n.xml.dtdFile = xml.dtdFile;
@@ -354,6 +355,7 @@ void ExtractCatalog(const Document &d, const FileNotes *notes, DocImage &image,
         image.otherSettings = notes->otherSettings;
         image.xml.fromXml = notes->xml.fromXml;
         image.xml.declaration = notes->xml.declaration;
+        image.xml.subsetParameters = notes->xml.subsetParameters;
         image.xml.encoding = notes->xml.encoding;
         image.xml.doctype = notes->xml.doctype;
         image.xml.dtdFile = notes->xml.dtdFile;

@@ -739,6 +739,8 @@ bool ReadXmlOnce(const std::string &nativePath, DocImage &image, ReadFailure &fa
             image.xml.entities[i].textDecl = d->second;
     if (st.doctypeSeen) image.xml.doctype = DoctypeText(nativePath);
     DeclarationOf(nativePath, image.xml.declaration, image.xml.encoding);
+    for (const LoadRecord::SubsetParameter &p : st.load.subsetParameters)
+        if (!p.file.empty()) image.xml.subsetParameters.push_back({p.name, p.systemId, p.file});
     if (!image.doctype.systemId.empty()) {
         std::string uri = ResolveSystemId(image.doctype.systemId.c_str(), nativePath.c_str());
         if (!uri.empty()) image.xml.dtdFile = LocalFileOf(uri.c_str());
@@ -762,8 +764,24 @@ bool ReadXml(const std::string &nativePath, DocImage &image, ReadFailure &failur
 namespace {
 
 // The DOCTYPE as read; saved into a folder where its relative system identifier no longer
-// names the DTD, the identifier becomes the DTD's absolute path. Any other identifier (an
-// absolute path, a URI: "urn:example:r.dtd", "file:///r.dtd") stays as written.
+// names the DTD, the identifier becomes the DTD's path relative to that folder (escaped where a
+// URI needs it), or its absolute path where none leads there. Any other identifier (an absolute
+// path, a URI: "urn:example:r.dtd", "file:///r.dtd") stays as written.
+// An identifier for `file` from `folder`: its relative path, its characters escaped where a URI
+// needs it; the absolute path where no relative one leads there or it would not be text.
+std::string RelativeId(const std::string &file, const std::string &folder) {
+    std::error_code ec;
+    std::filesystem::path from = std::filesystem::weakly_canonical(folder, ec);
+    std::string rel = ec ? std::string() : std::filesystem::path(file).lexically_relative(from).generic_string();
+    if (rel.empty() || rel.compare(0, 1, "/") == 0) rel = file;
+    xmlChar *escaped = xmlURIEscapeStr(reinterpret_cast<const xmlChar *>(rel.c_str()),
+                                       reinterpret_cast<const xmlChar *>("/-_.~!$&'()*+,;=:@"));
+    if (!escaped) return file;
+    std::string id = C(escaped);
+    xmlFree(escaped);
+    return id;
+}
+
 std::string DoctypeFor(const XmlSourceImage &xml, const std::string &systemId, const std::string &targetFolder) {
     namespace fs = std::filesystem;
     if (systemId.empty() || xml.dtdFile.empty() || !UriSchemeOf(systemId).empty() || fs::path(systemId).is_absolute())
@@ -776,7 +794,8 @@ std::string DoctypeFor(const XmlSourceImage &xml, const std::string &systemId, c
         std::string quoted = q + systemId + q;
         size_t at = xml.doctype.find(quoted);
         if (at != std::string::npos && at < subset)
-            return xml.doctype.substr(0, at) + q + xml.dtdFile + q + xml.doctype.substr(at + quoted.size());
+            return xml.doctype.substr(0, at) + q + RelativeId(xml.dtdFile, targetFolder) + q +
+                   xml.doctype.substr(at + quoted.size());
     }
     return xml.doctype;
 }
@@ -1484,6 +1503,19 @@ bool WriteXml(F_ObjHandleT doc, const std::string &targetFolder, XmlPieces &piec
         prolog += "</" + image.defs[rootDef].name + ">\n";
         if (!CheckWellFormed(InEncoding(prolog, xml.encoding), checkError))
             out.Refuse("the XML made from the document is not well-formed (" + checkError + ")");
+    }
+    // A parameter entity the internal subset declares with a relative path goes along into
+    // another folder, so that the saved file reads the same declarations.
+    for (const auto &[name, systemId, file] : xml.subsetParameters) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::path target = fs::weakly_canonical(fs::path(targetFolder) / systemId, ec);
+        std::string folder = fs::weakly_canonical(targetFolder, ec).string() + "/";
+        if (ec || target.string() == file || target.string().compare(0, folder.size(), folder) != 0) continue;
+        std::ifstream in(file, std::ios::binary);
+        if (!in) continue;
+        sideFiles.push_back(SideFile{"%" + name, target.string(),
+                                     std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});
     }
     if (!ok || !out.ok) {
         error = writer.Problem();

@@ -170,3 +170,22 @@ foreach(name ${names})
     expect_in("${WORK_DIR}/${folder}/ch.xml" "<c n=\"1\">one</c>")
   endforeach()
 endforeach()
+
+# A Save As into another folder writes identifiers that resolve from there to the same files:
+# the DTD's relative path, relative still; a parameter entity the document declares with a
+# relative path goes along with the copy, which opens with the same declarations.
+file(MAKE_DIRECTORY ${WORK_DIR}/decl/doc ${WORK_DIR}/decl/copy)
+file(WRITE ${WORK_DIR}/decl/r.dtd "<!ELEMENT d (p*)>\n<!ELEMENT p (#PCDATA)>\n")
+file(WRITE ${WORK_DIR}/decl/doc/defs.ent "<!ATTLIST p kind CDATA 'plain'>\n")
+file(WRITE ${WORK_DIR}/decl/doc/a.xml
+     "<!DOCTYPE d SYSTEM \"../r.dtd\" [<!ENTITY % defs SYSTEM \"defs.ent\"> %defs;]>\n<d><p>x</p></d>\n")
+play(decl [=[
+open decl/doc/a.xml
+save-as decl/copy/a.xml xml
+close
+open decl/copy/a.xml
+expect-no-transcript could not be read
+expect-no-transcript were not read
+]=])
+expect_in(${WORK_DIR}/decl/copy/a.xml "<!DOCTYPE d SYSTEM \"../r.dtd\" [<!ENTITY % defs SYSTEM \"defs.ent\"> %defs;]>")
+expect_file(${WORK_DIR}/decl/copy/defs.ent "<!ATTLIST p kind CDATA 'plain'>\n")

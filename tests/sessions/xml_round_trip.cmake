@@ -48,7 +48,7 @@ expect-transcript of the parameter entity "p" cannot be read: its declarations w
 ]=])
 
 # A DOCTYPE's system identifier that is no file path (a URN, a URI) stays as written on Save As
-# into another folder; a relative path is re-expressed so that it still names the DTD.
+# into another folder; a relative path is re-expressed, relative still, so that it names the DTD.
 file(MAKE_DIRECTORY ${WORK_DIR}/ids/out)
 file(WRITE ${WORK_DIR}/ids/urn.xml "<!DOCTYPE r SYSTEM \"urn:example:r.dtd\">\n<r/>\n")
 file(WRITE ${WORK_DIR}/ids/uri.xml "<!DOCTYPE r PUBLIC \"-//Example//DTD R//EN\" \"file:///example/r.dtd\">\n<r/>\n")
@@ -63,10 +63,9 @@ save-as ids/out/uri.xml xml
 open ids/rel.xml
 save-as ids/out/rel.xml xml
 ]=])
-file(REAL_PATH ${WORK_DIR}/ids/r.dtd dtd)
 foreach(saved "urn.xml|<!DOCTYPE r SYSTEM \"urn:example:r.dtd\">"
               "uri.xml|<!DOCTYPE r PUBLIC \"-//Example//DTD R//EN\" \"file:///example/r.dtd\">"
-              "rel.xml|<!DOCTYPE r SYSTEM \"${dtd}\">")
+              "rel.xml|<!DOCTYPE r SYSTEM \"../r.dtd\">")
   string(REPLACE "|" ";" saved "${saved}")
   list(GET saved 0 name)
   list(GET saved 1 doctype)
