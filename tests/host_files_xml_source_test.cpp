@@ -158,9 +158,8 @@ TEST_F(HostFilesXmlSource, ChaptersCommentsAndDoctypeSurviveASave) {
     ASSERT_EQ(Save(doc, dir / "copy/main.xml", FV_SaveFmtXml), doc);
     EXPECT_EQ(Squeezed(Read("copy/ch1.xml")), Squeezed(ch1));
     EXPECT_NE(Read("copy/chapters/ch2.xml").find("status=\"final\""), std::string::npos);
-    // The copy's DOCTYPE names the DTD it was read with.
-    EXPECT_NE(Read("copy/main.xml").find("\"" + fs::weakly_canonical(dir / "book/book.dtd").string() + "\""),
-              std::string::npos);
+    // The copy's DOCTYPE names the DTD it was read with, by a relative path from its folder.
+    EXPECT_NE(Read("copy/main.xml").find("\"../book/book.dtd\""), std::string::npos) << Read("copy/main.xml");
     tree = TreeDump(doc, false);
     ASSERT_EQ(F_ApiClose(doc, 1), 0);
     F_ObjHandleT copy = Open(dir / "copy/main.xml");

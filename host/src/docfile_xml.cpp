@@ -768,12 +768,16 @@ namespace {
 // URI needs it), or its absolute path where none leads there. Any other identifier (an absolute
 // path, a URI: "urn:example:r.dtd", "file:///r.dtd") stays as written.
 // An identifier for `file` from `folder`: its relative path, its characters escaped where a URI
-// needs it; the absolute path where no relative one leads there or it would not be text.
+// needs it; the absolute path where the two share no folder but the root.
 std::string RelativeId(const std::string &file, const std::string &folder) {
     std::error_code ec;
     std::filesystem::path from = std::filesystem::weakly_canonical(folder, ec);
     std::string rel = ec ? std::string() : std::filesystem::path(file).lexically_relative(from).generic_string();
-    if (rel.empty() || rel.compare(0, 1, "/") == 0) rel = file;
+    // A path that climbs to the root shares no folder with the file: the absolute path says more.
+    size_t ups = 0, depth = 0;
+    for (const auto &part : std::filesystem::path(rel)) ups += part == "..";
+    for (const auto &part : from.relative_path()) depth += !part.empty();
+    if (rel.empty() || rel.compare(0, 1, "/") == 0 || ups >= depth) rel = file;
     xmlChar *escaped = xmlURIEscapeStr(reinterpret_cast<const xmlChar *>(rel.c_str()),
                                        reinterpret_cast<const xmlChar *>("/-_.~!$&'()*+,;=:@"));
     if (!escaped) return file;
