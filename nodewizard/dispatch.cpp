@@ -129,7 +129,7 @@ NWActionError RunElementAction(F_ObjHandleT doc, F_ObjHandleT node, NWElementAct
         return 0;
     case NWElem::CopyTextToParameter: {
         std::string name = ScriptName(script);
-        if (name.empty()) return NWResult::EmptyParameterName;
+        if (name.empty()) return NWSError::EmptyParameterName;
         om_XPathSetParameter(name, om_ElementText(doc, node, 1, 2056, 0, 0));
         return 0;
     }
@@ -186,7 +186,7 @@ NWActionError RunAttrAction(F_ObjHandleT doc, F_ObjHandleT node, IntT index, F_O
     case NWAttr::CopyAllValues: return om_NWAttrCopyToClipboard(doc, node, index, 0, scriptsDoc);
     case NWAttr::CopyFirstValueToParameter: {
         std::string name = ScriptName(script);
-        if (name.empty()) return NWResult::EmptyParameterName;
+        if (name.empty()) return NWSError::EmptyParameterName;
         std::string value;
         if (index >= 0) om_AttrGetValueAt(doc, node, index, &value);
         om_XPathSetParameter(name, value);
@@ -242,14 +242,14 @@ NWActionError PerformElemAction(F_ObjHandleT doc, F_ObjHandleT node, const NWScr
         // The host refuses to retag a node that is no element of the document or has no
         // definition, and every node it retags has content: the content check is needed only
         // to tell which failure comes first, so a retag that works goes without it.
-        result = IsOpenDocOrBook(doc) ? om_NWRetagElement(doc, node, NodeWizardRun.retagName) : NWResult::NoTarget;
+        result = IsOpenDocOrBook(doc) ? om_NWRetagElement(doc, node, NodeWizardRun.retagName) : NWSError::NoTarget;
         if (result && !om_ElementHasContent(doc, node)) return NWResult::NoNode;
     } else {
         if (!found && (flow ? F_ApiGetObjectType(doc, node) != FO_Flow : !om_ElementHasContent(doc, node)))
             return NWResult::NoNode;
         if (action == NWElem::None) return 0;
         if (flow && action != NWElem::WrapContents && action != NWElem::DeleteContents) result = NWResult::NotOnFlow;
-        else if (!IsOpenDocOrBook(doc)) result = NWResult::NoTarget;
+        else if (!IsOpenDocOrBook(doc)) result = NWSError::NoTarget;
         else result = RunElementAction(doc, node, action, script);
     }
 
@@ -316,7 +316,7 @@ NWActionError om_NWPerformAttrAction(F_ObjHandleT doc, F_ObjHandleT node, IntT a
     // when the user does not have it open): the clipboard actions pass through its scratch pad.
     if (!scriptsDoc) scriptsDoc = ScriptsDocForActions();
     NWActionError result = IsOpenDocOrBook(doc) ? RunAttrAction(doc, node, attrIndex, scriptsDoc, script)
-                                                         : NWResult::NoTarget;
+                                                         : NWSError::NoTarget;
 
     if (result) {
         ++NodeWizardQuery.attrFailures;

@@ -39,6 +39,12 @@ enum WalkMove : IntT { kMoveDown = 1, kMoveAcross = 2, kMoveUp = 3 };
 // in turn (from one of its actions) may have changed anything the event's preparation set.
 unsigned long scriptRunsStarted = 0;
 
+// How the element and attribute actions' operands are worked out: reporting (an undefined
+// parameter, an XPath search that does not compile) in interactive runs only, since a run of its
+// own (after a host event, or for another client) shows nothing. Set for the length of a
+// document run.
+IntT operandReport = 1;
+
 // Esc is polled on every this many visits of the walk.
 constexpr long kPollEvery = 50;
 // Longest walk of one document run before it gives up (a bound, never reached by real scripts).
@@ -95,7 +101,7 @@ NWScriptOperands ScriptOperands(const NWSOperand &operand, F_ObjHandleT scriptsD
     NWScriptOperands script;
     script.name = qv::TrimBlanks(operand.ownText);
     script.value = [&operand, scriptsDoc, targetDoc, matched] {
-        return om_NWSValueOf(operand.value, scriptsDoc, targetDoc, matched, 1);
+        return om_NWSValueOf(operand.value, scriptsDoc, targetDoc, matched, operandReport);
     };
     return script;
 }
@@ -107,7 +113,7 @@ void OperandInto(const NWSOperand &operand, F_ObjHandleT scriptsDoc, F_ObjHandle
     const NWSValue &value = operand.value;
     if (value.source == NWSValueSource::Static)
         out = value.text == std::string_view(kNWSInvalidSetup) ? operand.ownText : value.text;
-    else out = om_NWSOperandOf(operand, scriptsDoc, targetDoc, matched, 1);
+    else out = om_NWSOperandOf(operand, scriptsDoc, targetDoc, matched, operandReport);
 }
 
 // 1 when the event's matches can run one after another without the walk between them: the walk
@@ -154,9 +160,11 @@ bool StartsFromDocument(IntT sequence) {
 // The sort key of one match.
 std::string SortKey(F_ObjHandleT elem, IntT attr, F_ObjHandleT doc, const std::string &sortXPath) {
     if (!sortXPath.empty()) {
+        const IntT cancel = CancelFlag;  // a key that does not compile is "", the run goes on
         F_ApiSaveClipboard();
         IntT sequence = om_XPathCompile(sortXPath, 0);
         F_ApiRestoreClipboard();
+        CancelFlag = cancel;
         if (sequence <= 0 || sequence > XPathLastSequenceNumber) return std::string();
         om_XPathResetSequence(sequence, 1);
         F_ObjHandleT foundDoc = 0;
@@ -227,26 +235,27 @@ IntT om_NWSPrepareEventXPath(const NWSEvent &event, const std::string &scriptNam
     if (!event.expression.empty() && event.expression[0] == '$') {
         named = om_XPathGetParameter(event.expression);
         if (named == UndefinedParamSentinel) {
-            StatusCode = NWResult::UndefinedParameter;
+            StatusCode = NWSError::UndefinedParameter;
             named = event.expression;
         }
     }
     const std::string &expression = !event.expression.empty() && event.expression[0] == '$' ? named : event.expression;
     if (NodeWizardQuery.expression != expression) NodeWizardQuery.expression = expression;
     if (expression.empty()) {
-        StatusCode = NWResult::NoExpression;
+        StatusCode = NWSError::NoExpression;
         if (report == 1) al_ok(qv::FormatMessage(qv::LangMessage("NWS_GEN_MSG_13"), {scriptName}).c_str());
         return 0;
     }
 
     // A text compiled before is found in the compile cache, which touches nothing: only a compile
-    // that has work to do is bracketed by saving and restoring the host clipboard.
+    // that has work to do is bracketed by saving and restoring the host clipboard. Its errors go to
+    // the XPath error report only while this preparation reports.
     IntT sequence = om_XPathFindCompiled(expression);
     if (sequence) {
         CancelFlag = 0;  // as a compile leaves it
     } else {
         F_ApiSaveClipboard();
-        sequence = om_XPathCompile(expression, 1);
+        sequence = om_XPathCompile(expression, report == 1 ? 1 : 0);
         F_ApiRestoreClipboard();
     }
     // The same compiled expression as before (a revisit's cache hit) is kept as it is.
@@ -256,7 +265,7 @@ IntT om_NWSPrepareEventXPath(const NWSEvent &event, const std::string &scriptNam
     NodeWizardRun.sequence = sequence;
     if (sequence > XPathLastSequenceNumber || sequence <= 0) {
         if (report == 1) {
-            StatusCode = NWResult::ExpressionNotCompiled;
+            StatusCode = NWSError::ExpressionNotCompiled;
             al_ok(qv::FormatMessage(qv::LangMessage("NWS_GEN_MSG_14"), {scriptName, expression}).c_str());
         }
         return 0;
@@ -403,10 +412,10 @@ NWAttrAction om_NWSReadAttrAction(F_ObjHandleT scriptsDoc, const NWSAttrAction &
     for (const NWSAttrOperand &o : action.operands) {
         if (!o.isValue) {
             ActionAttrNames.push_back(o.xpathMatch ? NW_XPATH_MATCH
-                                                   : om_NWSOperandOf(o.operand, scriptsDoc, targetDoc, matched, 1));
+                                                   : om_NWSOperandOf(o.operand, scriptsDoc, targetDoc, matched, operandReport));
             continue;
         }
-        std::string value = om_NWSOperandOf(o.operand, scriptsDoc, targetDoc, matched, 1);
+        std::string value = om_NWSOperandOf(o.operand, scriptsDoc, targetDoc, matched, operandReport);
         if (TokenizedAttrValues == 1) {
             size_t from = 0;
             for (;;) {
@@ -505,7 +514,7 @@ bool om_NWSRunElemActions(NWSScript &script, const NWSGroup &group, F_ObjHandleT
             code = NWAttr::None;
             ++NodeWizardQuery.attrFailures;
             if (reportAttr == 1)
-                om_NWReportActionError(scriptsDoc, action.elem, "", NWResult::NeedsAttributeStep,
+                om_NWReportActionError(scriptsDoc, action.elem, "", NWSError::NeedsAttributeStep,
                                        NWReportKind::Attribute);
         }
         if (code != NWAttr::None) {
@@ -573,10 +582,8 @@ IntT RunActionGroups(NWSScript &script, const NWSEvent *event, F_ObjHandleT targ
                 };
                 om_NWSRunOtherActions(script.doc, groupElem, group.otherActions, targetDoc, matched, reportOther,
                                       &switched, after);
-                if (switched) {
-                    *newTarget = switched;
-                    targetDoc = switched;
-                }
+                // The switch is the run's: the match's later groups still work on the match.
+                if (switched) *newTarget = switched;
                 break;
             }
             case NWSGroupKind::String:
@@ -624,7 +631,7 @@ std::vector<Match> CollectMatches(const NWSEvent &event, bool ready, F_ObjHandle
         std::vector<std::string> undefined = om_XPathSubstituteParameters(sequence);
         if (interactive == 1 && reportOther == 1)
             for (size_t i = 0; i < undefined.size(); ++i)
-                om_NWReportActionError(scriptsDoc, eventElem, "", NWResult::UndefinedParameter, NWReportKind::Other);
+                om_NWReportActionError(scriptsDoc, eventElem, "", NWSError::UndefinedParameter, NWReportKind::Other);
     }
     F_ObjHandleT scope = XPATH_SCOPE_MAIN_FLOW;
     if (NodeWizardOptions.allFlows == 1) {
@@ -655,9 +662,16 @@ F_ObjHandleT om_NWSRunScriptEvents(F_ObjHandleT target, NWSScript &script, IntT 
     StatusCode = 0;
     CancelFlag = 0;
     if (!target) return 0;
+    // The operands report as this run does until it ends (a run started by one of its actions
+    // sets its own and gives this one's back).
+    struct OperandReportScope {
+        IntT saved = operandReport;
+        ~OperandReportScope() { operandReport = saved; }
+    } operandScope;
+    operandReport = interactive == 1 ? 1 : 0;
     const F_ObjHandleT scriptsDoc = script.doc;
     if (!scriptsDoc) {
-        StatusCode = NWResult::NoScriptsDoc;
+        StatusCode = NWSError::NoScriptsDoc;
         CancelFlag = 1;
         return target;
     }

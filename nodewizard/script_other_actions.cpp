@@ -167,7 +167,7 @@ void ReportNow(const ActionContext &a, F_ObjHandleT at, IntT code) {
 void DeliverResult(const ActionContext &a, const std::string &result) {
     if (a.rec->hasApplyTo) {
         if (a.rec->applyTo.empty())
-            a.errors->push_back(NWResult::EmptyParameterName);
+            a.errors->push_back(NWSError::EmptyParameterName);
         else
             om_XPathSetParameter(a.rec->applyTo, result);
         return;
@@ -218,7 +218,7 @@ void SetNamedReference(const ActionContext &a, F_ObjHandleT doc, F_ObjHandleT ob
 // Object properties: set or get the property whose keyword T contains.
 void ObjectProperty(const ActionContext &a, bool set) {
     if (!a.target) {
-        a.errors->push_back(NWResult::NoTarget);
+        a.errors->push_back(NWSError::NoTarget);
         return;
     }
     F_ObjHandleT doc = a.target;
@@ -370,7 +370,7 @@ void ObjectProperty(const ActionContext &a, bool set) {
 
 void AddObject(const ActionContext &a) {
     if (!a.target) {
-        a.errors->push_back(NWResult::NoTarget);
+        a.errors->push_back(NWSError::NoTarget);
         return;
     }
     const NWSOtherOption t = a.rec->option;
@@ -395,7 +395,7 @@ void AddObject(const ActionContext &a) {
 
 void DeleteObject(const ActionContext &a) {
     if (!a.target) {
-        a.errors->push_back(NWResult::NoTarget);
+        a.errors->push_back(NWSError::NoTarget);
         return;
     }
     F_ObjHandleT doc = a.target;
@@ -454,7 +454,7 @@ void DoMessaging(const ActionContext &a) {
     bool haveResult = false;
     if (a.rec->hasResult) {
         if (resultName.empty())
-            a.errors->push_back(NWResult::MissingResultOrOperand);
+            a.errors->push_back(NWSError::MissingResultOrOperand);
         else
             haveResult = true;
     }
@@ -473,9 +473,10 @@ void DoMessaging(const ActionContext &a) {
         IntT answer = F_ApiAlert(text.c_str(), type);
         // A failed alert is never taken for Yes or OK.
         bool accepted = answer == 0 && FA_errno == 0;
+        // Without a result parameter (no Result, or an empty one) No and Cancel end the run.
         if (haveResult)
             store(accepted ? "1" : "0");
-        else if (!accepted && !a.rec->hasResult)
+        else if (!accepted)
             CancelFlag = 1;
     } else if (t == NWSOtherOption::FileBrowser || t == NWSOtherOption::PathBrowser) {
         bool folder = t == NWSOtherOption::PathBrowser;
@@ -501,10 +502,15 @@ void DoMessaging(const ActionContext &a) {
     FA_errno = 0;
 }
 
-void CloseOpenedFiles() {
+// Closes what the run's XPath file steps opened; the user's window of the scripts document, should
+// one of them name it, stays open.
+void CloseOpenedFiles(std::vector<IntT> &errors) {
     for (const std::string &path : XPathOpenedFiles) {
         F_ObjHandleT doc = om_DocFindOpen(path, 0, 1);
-        if (doc) om_DocClose(doc, 0);
+        if (doc && qv_NWSIsUserScriptsWindow(doc))
+            errors.push_back(NWResult::ScriptsDocKept);
+        else if (doc)
+            om_DocClose(doc, 0);
     }
 }
 
@@ -608,17 +614,17 @@ void PerformOtherAction(ActionContext &a, F_ObjHandleT &target) {
         DeleteObject(a);
         break;
     case NWSOtherCode::UpdateXRefs:
-        if (!target) errors.push_back(NWResult::NoTarget);
+        if (!target) errors.push_back(NWSError::NoTarget);
         else F_ApiUpdateXRefs(target, FF_XRefsUpdateAll);
         FA_errno = 0;
         break;
     case NWSOtherCode::RefreshEDD:
-        if (!target) errors.push_back(NWResult::NoTarget);
+        if (!target) errors.push_back(NWSError::NoTarget);
         else F_ApiSimpleImportElementDefs(target, target, FF_ImportElemDefs);
         FA_errno = 0;
         break;
     case NWSOtherCode::SelectMatch:
-        if (!target) errors.push_back(NWResult::NoTarget);
+        if (!target) errors.push_back(NWSError::NoTarget);
         else om_DocGoToObject(target, a.matched);
         FA_errno = 0;
         break;
@@ -638,14 +644,14 @@ void PerformOtherAction(ActionContext &a, F_ObjHandleT &target) {
         if (*a.newTarget) target = *a.newTarget;
         break;
     case NWSOtherCode::SetParameter:
-        if (!target) errors.push_back(NWResult::NoTarget);
-        else if (r.text.empty()) ReportNow(a, r.first ? r.first : b, NWResult::EmptyParameterName);
+        if (!target) errors.push_back(NWSError::NoTarget);
+        else if (r.text.empty()) ReportNow(a, r.first ? r.first : b, NWSError::EmptyParameterName);
         else om_XPathSetParameter(r.text, om_NWSValueOf(r.ownValue, scriptsDoc, target, a.matched, a.report));
         break;
     case NWSOtherCode::GetParameter: {
         std::string value = om_XPathGetParameter(r.text);
-        if (r.text.empty()) ReportNow(a, r.first ? r.first : b, NWResult::EmptyParameterName);
-        else if (value == UndefinedParamSentinel) ReportNow(a, b, NWResult::UndefinedParameter);
+        if (r.text.empty()) ReportNow(a, r.first ? r.first : b, NWSError::EmptyParameterName);
+        else if (value == UndefinedParamSentinel) ReportNow(a, b, NWSError::UndefinedParameter);
         else om_NWWriteScratchPad(scriptsDoc, value.c_str());
         FA_errno = 0;
         break;
@@ -657,19 +663,22 @@ void PerformOtherAction(ActionContext &a, F_ObjHandleT &target) {
         CancelFlag = 1;
         break;
     case NWSOtherCode::SaveFile:
-        if (!target) errors.push_back(NWResult::NoTarget);
+        if (!target) errors.push_back(NWSError::NoTarget);
         else target = om_DocSave(target, "", -1, 0, 0, 0);
         break;
     case NWSOtherCode::CloseFile:
         if (!target) {
-            errors.push_back(NWResult::NoTarget);
+            errors.push_back(NWSError::NoTarget);
+        } else if (qv_NWSIsUserScriptsWindow(target)) {
+            // The user's window of the scripts document stays open with its edits.
+            errors.push_back(NWResult::ScriptsDocKept);
         } else {
             om_DocClose(target, 0);
             target = 0;
         }
         break;
     case NWSOtherCode::CloseAllOpenedFiles:
-        CloseOpenedFiles();
+        CloseOpenedFiles(errors);
         break;
     case NWSOtherCode::DisableScreenUpdates:
         om_SessionSetSwitches(0, 0, 0);

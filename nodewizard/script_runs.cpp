@@ -123,14 +123,14 @@ std::string om_NWSGetParam(const std::string &name) {
 
 IntT om_NWSIsScriptActive(F_ObjHandleT scriptsDoc, F_ObjHandleT script) {
     if (!scriptsDoc) {
-        StatusCode = NWResult::NoScriptsDoc;
+        StatusCode = NWSError::NoScriptsDoc;
         return 0;
     }
     F_ObjHandleT settings = om_NWSFindBelow(scriptsDoc, script, "NWScriptSettings");
     F_ObjHandleT general = settings ? om_NWSFindBelow(scriptsDoc, settings, "GeneralSettings") : 0;
     F_ObjHandleT active = general ? om_NWSFindBelow(scriptsDoc, general, "ScriptIsActive") : 0;
     if (!active) {
-        StatusCode = NWResult::MissingSettings;
+        StatusCode = NWSError::MissingSettings;
         return 0;
     }
     return om_NWSFindBelow(scriptsDoc, active, "Yes") ? 1 : 0;
@@ -167,14 +167,14 @@ IntT ValidateScript(NWSScript &script, IntT eventNumber, IntT report, IntT sayOk
     for (const std::string &name : om_NWSListScriptNames(scriptsDoc, 0, 0, -1))
         if (name == scriptName) ++activeNamed;
     if (activeNamed > 1) {
-        ReportRunError(NWResult::DuplicateName, report, scriptsDoc);
+        ReportRunError(NWSError::DuplicateName, report, scriptsDoc);
         return 0;
     }
     long scope = -1;
     if (eventNumber >= 1) {
         scope = om_NWSFindEventNode(script, eventNumber);
         if (scope < 0) {
-            ReportRunError(NWResult::NoEvent, report, scriptsDoc);
+            ReportRunError(NWSError::NoEvent, report, scriptsDoc);
             return 0;
         }
     }
@@ -217,7 +217,7 @@ IntT ValidateScript(NWSScript &script, IntT eventNumber, IntT report, IntT sayOk
             else
                 missing = false;
         });
-        if (missing || anyEmpty) add(NWResult::NoExpression, e->elem);
+        if (missing || anyEmpty) add(NWSError::NoExpression, e->elem);
     }
     for (const NWSNode *e : inScope) {
         if (errors.size() >= limit) break;
@@ -226,17 +226,17 @@ IntT ValidateScript(NWSScript &script, IntT eventNumber, IntT report, IntT sayOk
         IntT sequence = om_XPathCompile(e->text, 1);
         F_ApiRestoreClipboard();
         if (sequence <= 0 || sequence > XPathLastSequenceNumber) {
-            add(NWResult::BadExpression, e->elem);
+            add(NWSError::BadExpression, e->elem);
         } else {
             std::vector<IntT> parameters;
             if (om_XPathListParameterNodes(sequence, &parameters) > 0 && !script.settings.declaresParameters)
-                add(NWResult::UndeclaredParameters, e->elem);
+                add(NWSError::UndeclaredParameters, e->elem);
         }
     }
     for (const NWSNode *e : inScope) {
         if (errors.size() >= limit) break;
         if (e->tag != "Call_NW_script") continue;
-        if (!om_NWSFindScript(scriptsDoc, e->text, 0, 0)) add(NWResult::BadCall, e->elem);
+        if (!om_NWSFindScript(scriptsDoc, e->text, 0, 0)) add(NWSError::BadCall, e->elem);
     }
     bool noticeDue = false;
     if (errors.size() < limit) {
@@ -273,12 +273,12 @@ IntT om_NWSValidateScript(const std::string &scriptName, F_ObjHandleT scriptsDoc
                           IntT sayOk) {
     if (!scriptsDoc) scriptsDoc = om_NWSOpenScriptsDocument(3, 1, 1);
     if (!scriptsDoc) {
-        ReportRunError(NWResult::NoScriptsDoc, report, 0);
+        ReportRunError(NWSError::NoScriptsDoc, report, 0);
         return 0;
     }
     F_ObjHandleT script = om_NWSFindScript(scriptsDoc, scriptName, 0, 1);
     if (!script) {
-        ReportRunError(NWResult::NoScript, report, scriptsDoc);
+        ReportRunError(NWSError::NoScript, report, scriptsDoc);
         return 0;
     }
     NWSScript record = om_NWSReadScript(scriptsDoc, script, scriptName);
@@ -341,7 +341,7 @@ IntT om_NWSRunFoundScript(F_ObjHandleT script, const std::string &scriptName, F_
     CancelFlag = 0;
     StatusCode = 0;
     if (!scriptsDoc) {
-        StatusCode = NWResult::NoScriptsDoc;
+        StatusCode = NWSError::NoScriptsDoc;
         CancelFlag = 1;
         return 0;
     }
@@ -356,7 +356,7 @@ IntT om_NWSRunFoundScript(F_ObjHandleT script, const std::string &scriptName, F_
     }
     bool bookTarget = F_OBJ_KIND(target) == FO_Book;
     if (!script) {
-        StatusCode = NWResult::NoScript;
+        StatusCode = NWSError::NoScript;
         CancelFlag = 1;
         return 0;
     }
@@ -414,6 +414,9 @@ IntT om_NWSRunFoundScript(F_ObjHandleT script, const std::string &scriptName, F_
 
     IntT elapsed = om_TimeSecondsSince2010() - started;
     if (elapsed < 0) elapsed = 0;
+    // The summary names the target the run ended on (another one after a Set_active_file).
+    target = finalTarget;
+    bookTarget = F_OBJ_KIND(target) == FO_Book;
     std::string summary;
     long long eS = NodeWizardRun.elemSuccesses, eF = NodeWizardQuery.elemFailures;
     long long aS = NodeWizardRun.attrSuccesses, aF = NodeWizardQuery.attrFailures;

@@ -131,7 +131,7 @@ IntT om_NWSStringOperation(IntT code, const std::string operands[4], std::string
                                                CaseFlagOf(operands[3])));
         return 0;
     default:
-        return NWResult::UnknownOperation;
+        return NWSError::UnknownOperation;
     }
 }
 
@@ -151,11 +151,12 @@ IntT om_EvalIntExpression(ConStringT text, IntT parametersFlag) {
     uint32_t result = 0;
     char pending = '+';
     for (std::string &token : tokens) {
+        // A parameter's value stands in its token's place first: an operator there is an operator.
+        if (parametersFlag == 1 && !token.empty() && token[0] == '$') token = om_XPathGetParameter(token);
         if (token == "+" || token == "-" || token == "*" || token == "/") {
             pending = token[0];
             continue;
         }
-        if (parametersFlag == 1 && !token.empty() && token[0] == '$') token = om_XPathGetParameter(token);
         uint32_t number = static_cast<uint32_t>(LeadingInt(token));
         switch (pending) {
         case '+': result += number; break;
@@ -201,19 +202,23 @@ std::string WithParameter(const std::string &text) {
     return !text.empty() && text[0] == '$' ? om_XPathGetParameter(text) : text;
 }
 
-// The value of an XPath_search: the first match from the matched node.
+// The value of an XPath_search: the first match from the matched node. An expression that does
+// not compile goes to the XPath error report only when reporting, and gives its text as the value:
+// the compiler's cancel flag is not the run's.
 std::string SearchValue(F_ObjHandleT scriptsDoc, const NWSValue &source, F_ObjHandleT targetDoc,
                         F_ObjHandleT matchedNode, IntT report) {
+    const IntT cancel = CancelFlag;
     F_ApiSaveClipboard();
-    IntT sequence = om_XPathCompile(source.text, 1);
+    IntT sequence = om_XPathCompile(source.text, report == 1 ? 1 : 0);
     F_ApiRestoreClipboard();
+    CancelFlag = cancel;
     if (sequence > XPathLastSequenceNumber || sequence <= 0) return kNWSXPathParsingError;
     om_XPathResetSequence(sequence, 1);
     if (NodeWizardOptions.parametersInXPath == 1) {
         std::vector<std::string> undefined = om_XPathSubstituteParameters(sequence);
         if (report == 1)
             for (size_t i = 0; i < undefined.size(); ++i)
-                om_NWReportActionError(scriptsDoc, source.elem, "", NWResult::UndefinedParameter, NWReportKind::Other);
+                om_NWReportActionError(scriptsDoc, source.elem, "", NWSError::UndefinedParameter, NWReportKind::Other);
     }
     F_ObjHandleT foundDoc = 0;
     IntT attr = -1;
@@ -254,17 +259,17 @@ void RunOperationGroup(F_ObjHandleT scriptsDoc, F_ObjHandleT group, const std::v
         om_NWSReadOperands(op, operands, &resultName, stringOps ? 1 : 0);
         ++NodeWizardRun.otherSuccesses;
         if (AnyUndefined(operands)) {
-            errors.push_back(NWResult::MissingResultOrOperand);
+            errors.push_back(NWSError::MissingResultOrOperand);
         } else if (stringOps) {
             std::string value;
             if (om_NWSStringOperation(op.code, operands, &value) == 0)
                 om_XPathSetParameter(resultName, value);
             else
-                errors.push_back(NWResult::UnknownOperation);
+                errors.push_back(NWSError::UnknownOperation);
         } else if (op.code == kNWSOpCalculateIntExp) {
             om_XPathSetParameter(resultName, std::to_string(om_EvalIntExpression(operands[0].c_str(), 1)));
         } else {
-            errors.push_back(NWResult::UnknownOperation);
+            errors.push_back(NWSError::UnknownOperation);
         }
         om_PollUserCancel();  // a confirmed cancel sets CancelFlag
         if (CancelFlag) break;
@@ -322,7 +327,7 @@ std::string om_NWSValueOf(const NWSValue &value, F_ObjHandleT scriptsDoc, F_ObjH
         std::string v = om_XPathGetParameter(value.text);
         if (v != UndefinedParamSentinel) return v;
         if (report == 1)
-            om_NWReportActionError(scriptsDoc, value.elem, "", NWResult::UndefinedParameter, NWReportKind::Other);
+            om_NWReportActionError(scriptsDoc, value.elem, "", NWSError::UndefinedParameter, NWReportKind::Other);
         return std::string();
     }
     case NWSValueSource::XPathSearch:

@@ -31,7 +31,7 @@ IntT om_NWSOperationCodeOfName(const std::string &name);
 IntT om_NWSOperationCode(F_ObjHandleT scriptsDoc, F_ObjHandleT elem, ConStringT name);
 
 // One string operation (codes 101 to 109) over its four operands. Stores the value in *result and
-// answers 0, or answers NWResult::UnknownOperation for any other code (result unchanged).
+// answers 0, or answers NWSError::UnknownOperation for any other code (result unchanged).
 IntT om_NWSStringOperation(IntT code, const std::string operands[4], std::string *result);
 
 // Evaluates an integer expression: tokens split at single blanks, applied left to right with no

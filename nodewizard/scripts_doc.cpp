@@ -60,6 +60,13 @@ std::string Version1Of(F_ObjHandleT doc) {
 
 bool OnScreen(F_ObjHandleT doc) { return F_ApiGetInt(0, doc, FP_IsOnScreen) != 0; }
 
+// True when the document's path, or its file name, is the path (normalised, ignoring case).
+bool IsNamed(F_ObjHandleT doc, const std::string &path) {
+    std::string p = DocPathNormalized(HostGetString(0, doc, FP_Path));
+    return !path.empty() && !p.empty() &&
+           (om_StrEqualCI(p.c_str(), path.c_str()) || om_StrEqualCI(DocPathFileName(p).c_str(), path.c_str()));
+}
+
 // Calls visit for each element of the subtree below elem in document order until it answers true;
 // answers the element it stopped at, or 0.
 template <typename Visit>
@@ -141,16 +148,13 @@ void om_NWSCloseHiddenCopies(F_ObjHandleT keep) {
 }
 
 F_ObjHandleT om_NWSOpenScriptsDocument(IntT kind, IntT openFlag, IntT reportFlag) {
-    std::string path = PathForm(SettingsFiles.currentScriptsDoc, 0);
-    std::string marker = om_NWSHiddenCopyMarker(SettingsFiles.currentScriptsDoc);
+    std::string path = PathForm(ScriptsDocPath, 0);
+    std::string marker = om_NWSHiddenCopyMarker(ScriptsDocPath);
 
     // The document of that path (or file name); an instance on screen wins over a hidden one.
     F_ObjHandleT byPath = 0, hidden = 0;
     for (UIntT doc : om_DocGetOpenIds(0, 1, 1)) {
-        std::string p = DocPathNormalized(HostGetString(0, doc, FP_Path));
-        bool named = !path.empty() && !p.empty() &&
-                     (om_StrEqualCI(p.c_str(), path.c_str()) || om_StrEqualCI(DocPathFileName(p).c_str(), path.c_str()));
-        if (named && (!byPath || (!OnScreen(byPath) && OnScreen(doc)))) byPath = doc;
+        if (IsNamed(doc, path) && (!byPath || (!OnScreen(byPath) && OnScreen(doc)))) byPath = doc;
         if (!hidden && !OnScreen(doc) && om_StrEqualCI(Version1Of(doc).c_str(), marker.c_str())) hidden = doc;
     }
 
@@ -170,9 +174,13 @@ F_ObjHandleT om_NWSOpenScriptsDocument(IntT kind, IntT openFlag, IntT reportFlag
         }
     }
     if (!result && reportFlag == 1)
-        al_ok(qv::FormatMessage(qv::LangMessage("QVRN_GEN_MSG_15"), {SettingsFiles.currentScriptsDoc}).c_str());
+        al_ok(qv::FormatMessage(qv::LangMessage("QVRN_GEN_MSG_15"), {ScriptsDocPath}).c_str());
     om_NWSCloseHiddenCopies(result);
     return result;
+}
+
+bool qv_NWSIsUserScriptsWindow(F_ObjHandleT doc) {
+    return doc && F_OBJ_KIND(doc) == FO_Doc && OnScreen(doc) && IsNamed(doc, PathForm(ScriptsDocPath, 0));
 }
 
 IntT om_NWSScriptIsActive(F_ObjHandleT scriptsDoc, F_ObjHandleT script) {
@@ -270,4 +278,4 @@ IntT om_NWSGetDescription(F_ObjHandleT scriptsDoc, F_ObjHandleT script, const st
     return 1;
 }
 
-void om_NWSPrintScriptsPath(std::string *buffer) { *buffer = SettingsFiles.currentScriptsDoc; }
+void om_NWSPrintScriptsPath(std::string *buffer) { *buffer = ScriptsDocPath; }

@@ -23,6 +23,9 @@ F_ObjHandleT om_NWSOpenScriptsDocument(IntT kind, IntT openFlag, IntT reportFlag
 // Closes without saving every open document other than keep that is not on screen and whose
 // highest-level element's Version1 holds "HIDDEN_COPY" (ignoring case).
 void om_NWSCloseHiddenCopies(F_ObjHandleT keep);
+// True when the document is the user's window of the current scripts document: shown on screen
+// and named by ScriptsDocPath. Runs never close it.
+bool qv_NWSIsUserScriptsWindow(F_ObjHandleT doc);
 // The hidden-copy marker of a scripts-document path: the path in forward-slash form followed
 // by "HIDDEN_COPY".
 std::string om_NWSHiddenCopyMarker(const std::string &path);

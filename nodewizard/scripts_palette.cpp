@@ -89,14 +89,20 @@ void SetPopup(F_ObjHandleT dlg, IntT item, const std::vector<std::string> &entri
     if (index >= 0) om_DlgSetPopupIndex(dlg, item, index);
 }
 
-// A path as the palette shows it: in the host's own form ("Z:\dir\file.fm", as every other
-// dialog and the host write paths), or its file name. The recent list keeps its stored form.
+// A path as the palette's text boxes show it: in the host's own form ("Z:\dir\file.fm", as every
+// other dialog and the host write paths), or its file name.
 std::string Shown(const std::string &path) {
     if (GeneralPreferences.nwDisplayFullFilePaths != 1) return FileNameOf(path);
     std::string shown = path;
     for (char &c : shown)
         if (c == '/') c = '\\';
     return shown;
+}
+
+// A path as the palette's pop-ups list it: with forward slashes, the form the recent list and its
+// file keep, or its file name.
+std::string Listed(const std::string &path) {
+    return GeneralPreferences.nwDisplayFullFilePaths == 1 ? ForwardSlashes(path) : FileNameOf(path);
 }
 
 void SetList(F_ObjHandleT dlg, IntT item, const std::vector<std::string> &entries) {
@@ -151,11 +157,11 @@ void om_NWSOpenPalette(IntT translate) {
     for (const std::string &entry : RecentScriptsDocs)
         if (!entry.empty()) kept.push_back(ForwardSlashes(entry));
     RecentScriptsDocs = kept;
-    if (RecentScriptsDocs.empty() && !SettingsFiles.defaultScriptsDoc.empty()) {
-        RecentScriptsDocs.push_back(ForwardSlashes(SettingsFiles.defaultScriptsDoc));
+    if (RecentScriptsDocs.empty() && !DefaultScriptsDocPath.empty()) {
+        RecentScriptsDocs.push_back(ForwardSlashes(DefaultScriptsDocPath));
         WriteRecent(RecentScriptsDocs);
     }
-    std::string current = ForwardSlashes(SettingsFiles.currentScriptsDoc);
+    std::string current = ForwardSlashes(ScriptsDocPath);
     bool listed = false;
     for (const std::string &entry : RecentScriptsDocs) listed = listed || SameCI(entry, current);
     if (!listed && !current.empty()) RecentScriptsDocs.insert(RecentScriptsDocs.begin(), current);
@@ -173,13 +179,13 @@ void om_NWSRefreshPalette(IntT keepLists, IntT rereadTargets) {
     // The scripts documents: the recent list (file names unless full paths are shown).
     std::vector<std::string> docs = RecentScriptsDocs;
     IntT currentIndex = -1;
-    std::string current = ForwardSlashes(SettingsFiles.currentScriptsDoc);
+    std::string current = ForwardSlashes(ScriptsDocPath);
     for (size_t i = 0; i < docs.size(); ++i) {
         if (currentIndex < 0 && SameCI(docs[i], current)) currentIndex = static_cast<IntT>(i);
-        if (i + 2 < docs.size()) docs[i] = Shown(docs[i]);
+        if (i + 2 < docs.size()) docs[i] = Listed(docs[i]);
     }
     SetPopup(dlg, NWSPaletteItem::DocPopup, docs, currentIndex);
-    om_DlgSetText(dlg, NWSPaletteItem::DocText, Shown(SettingsFiles.currentScriptsDoc).c_str(), "");
+    om_DlgSetText(dlg, NWSPaletteItem::DocText, Shown(ScriptsDocPath).c_str(), "");
     F_ObjHandleT scriptsDoc = om_NWSOpenScriptsDocument(kNWSDocEither, 1, 1);
 
     if (rereadTargets == 1) {
@@ -192,7 +198,7 @@ void om_NWSRefreshPalette(IntT keepLists, IntT rereadTargets) {
         std::vector<std::string> names;
         IntT chosen = -1;
         for (size_t i = 0; i < PaletteTargets.size(); ++i) {
-            names.push_back(Shown(HostGetString(0, PaletteTargets[i], FP_Path)));
+            names.push_back(Listed(HostGetString(0, PaletteTargets[i], FP_Path)));
             if (PaletteTargets[i] == PaletteTarget) chosen = static_cast<IntT>(i);
         }
         if (names.empty()) {
@@ -200,9 +206,14 @@ void om_NWSRefreshPalette(IntT keepLists, IntT rereadTargets) {
             om_DlgSetText(dlg, NWSPaletteItem::TargetText, "", "");
             PaletteTarget = 0;
         } else {
-            if (chosen < 0) chosen = 0;
+            // A target no longer open (or none yet) gives way to the first one offered: the target
+            // shown is the target a run uses.
+            if (chosen < 0) {
+                chosen = 0;
+                PaletteTarget = PaletteTargets.front();
+            }
             SetPopup(dlg, NWSPaletteItem::TargetPopup, names, chosen);
-            om_DlgSetText(dlg, NWSPaletteItem::TargetText, names[static_cast<size_t>(chosen)].c_str(), "");
+            om_DlgSetText(dlg, NWSPaletteItem::TargetText, Shown(HostGetString(0, PaletteTarget, FP_Path)).c_str(), "");
         }
     } else if (PaletteTarget) {
         om_DlgSetText(dlg, NWSPaletteItem::TargetText, Shown(HostGetString(0, PaletteTarget, FP_Path)).c_str(), "");
@@ -283,7 +294,7 @@ void om_NWSChooseScriptsDoc(void) {
     const std::string entry = RecentScriptsDocs[static_cast<size_t>(s - 1)];
     if (entry.rfind("--------", 0) == 0) return;
     if (s == count - 1) {
-        std::string current = SettingsFiles.currentScriptsDoc;
+        std::string current = ScriptsDocPath;
         size_t slash = current.find_last_of("\\/");
         std::string folder = slash == std::string::npos ? std::string() : current.substr(0, slash + 1);
         StringT chosen = nullptr;
@@ -294,10 +305,10 @@ void om_NWSChooseScriptsDoc(void) {
         if (ok != 1 || path.empty() || om_FileExists(path.c_str()) != 1) return;
         StringT normal = om_StrCopy(path.c_str());
         om_PathNormalize(&normal, 0, 0);
-        SettingsFiles.currentScriptsDoc = qv::View(normal);
+        ScriptsDocPath = qv::View(normal);
         om_StrFree(&normal);
         std::vector<std::string> stored = StoredRecent();
-        std::vector<std::string> updated{ForwardSlashes(SettingsFiles.currentScriptsDoc)};
+        std::vector<std::string> updated{ForwardSlashes(ScriptsDocPath)};
         for (const std::string &e : stored)
             if (!SameCI(e, updated.front())) updated.push_back(e);
         WriteRecent(updated);
@@ -313,7 +324,7 @@ void om_NWSChooseScriptsDoc(void) {
     }
     StringT normal = om_StrCopy(entry.c_str());
     om_PathNormalize(&normal, 0, 0);
-    SettingsFiles.currentScriptsDoc = qv::View(normal);
+    ScriptsDocPath = qv::View(normal);
     om_StrFree(&normal);
 }
 

@@ -212,13 +212,13 @@ IntT setScriptsDocument(const std::string &value) {
     F_ObjHandleT open = om_DocFindOpen(value, 0, 0);
     if (open && !om_DocKindIfOpen(0, open)) open = 0;  // the id of a closed document is no document
     if (open) {
-        SettingsFiles.currentScriptsDoc = forwardSlashes(HostGetString(0, open, FP_Path));
+        ScriptsDocPath = forwardSlashes(HostGetString(0, open, FP_Path));
         return kCallDone;
     }
-    std::string previous = SettingsFiles.currentScriptsDoc;
-    SettingsFiles.currentScriptsDoc = forwardSlashes(value);
+    std::string previous = ScriptsDocPath;
+    ScriptsDocPath = forwardSlashes(value);
     if (!value.empty() && om_NWSOpenScriptsDocument(kNWSDocHidden, 1, 0)) return kCallDone;
-    SettingsFiles.currentScriptsDoc = previous;
+    ScriptsDocPath = previous;
     return kCallNoScriptsDoc;
 }
 
@@ -246,7 +246,7 @@ IntT getAppParm(const CallFields &f) {
     if (same(name, "EC_QuorvaneVersionMinor") || same(name, "EC_QVRNVersionMinor") || same(name, "QuorvaneVersionMinor"))
         return kVersionMinor + kCallValueOffset;
     if (same(name, "EC_NWScriptsDoc") || same(name, "EC_NWScriptDoc")) {
-        F_ObjHandleT open = om_DocFindOpen(SettingsFiles.currentScriptsDoc, 0, 0);
+        F_ObjHandleT open = om_DocFindOpen(ScriptsDocPath, 0, 0);
         return open ? IntT(open) : kCallNoScriptsDoc;
     }
     return kCallUnknownParameter;

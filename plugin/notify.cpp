@@ -64,7 +64,7 @@ void PostOpenDoc(const NotifyArgs &a) {
     F_ObjHandleT doc = OpenedDoc(a);
     if (CondTriggerSettings.afterOpenDoc) om_CondApplyRulesToDoc(doc, 1, 0);
     if (GeneralPreferences.nwAllowScriptAutorunning && doc) om_NWSRunEventScripts(doc, kOnDocumentOpen);
-    if (SamePath(a.text, SettingsFiles.currentScriptsDoc)) {
+    if (SamePath(a.text, ScriptsDocPath)) {
         qv_Trace("closes the scripts document's hidden copies");
         om_NWSCloseHiddenCopies(0);
     }

@@ -210,8 +210,8 @@ IntT om_PrefSetUpSettingsFolder(void) {
     f.generalPreferences = f.pluginFolder + kPreferencesFileName;
     f.condSettings = f.pluginFolder + kCondSettingsFileName;
     f.reportTemplate = f.pluginFolder + kReportTemplateFileName;
-    SettingsFiles.defaultScriptsDoc = f.pluginFolder + kScriptsDocFileName;
-    SettingsFiles.currentScriptsDoc = SettingsFiles.defaultScriptsDoc;
+    DefaultScriptsDocPath = f.pluginFolder + kScriptsDocFileName;
+    ScriptsDocPath = DefaultScriptsDocPath;
     f.xpathFavorites = f.pluginFolder + kXPathFavoritesFile;
     f.scriptsDocFavorites = f.pluginFolder + kScriptsDocFavoritesFileName;
     PluginGlobals.settingsLocation = 2;
@@ -313,7 +313,7 @@ IntT om_PrefSetUpSettingsFolder(void) {
         if (!PutDefault(f.pluginFolder + kScriptsDocFileName, scriptsTarget, f.settingsFolder, kScriptsDocFileName,
                         overwrite, true, &backupFailed))
             result = 0;
-        SettingsFiles.defaultScriptsDoc = SettingsFiles.currentScriptsDoc = scriptsTarget;
+        DefaultScriptsDocPath = ScriptsDocPath = scriptsTarget;
 
         // The favorites: a file the user may not read is named and kept; the start goes on.
         std::string favoritesTarget = f.settingsFolder + kXPathFavoritesFile;
@@ -346,7 +346,7 @@ IntT om_PrefSetUpSettingsFolder(void) {
         om_PrefTellUpgradeBackups();
         qv::LangReset();
     }
-    for (std::string *path : {&SettingsFiles.defaultScriptsDoc, &SettingsFiles.currentScriptsDoc}) {
+    for (std::string *path : {&DefaultScriptsDocPath, &ScriptsDocPath}) {
         StringT p = qv::NewHeapString(*path);
         om_PathNormalize(&p, 1, 0);
         *path = Take(p);

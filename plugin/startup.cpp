@@ -213,7 +213,7 @@ int qv_StartCurrentScriptsDocument() {
     if (!entries.empty() && om_FileExists(entries[0].c_str())) {
         StringT path = qv::NewHeapString(entries[0]);
         om_PathNormalize(&path, 1, 0);
-        SettingsFiles.currentScriptsDoc = qv::View(path);
+        ScriptsDocPath = qv::View(path);
         F_ApiDeallocateString(&path);
     }
     return 1;

@@ -40,10 +40,10 @@ protected:
     void SetUp() override {
         XPathFilesFixture::SetUp();
         Write("scripts.xml", kScripts);
-        SettingsFiles.currentScriptsDoc = Win("scripts.xml");
+        ScriptsDocPath = Win("scripts.xml");
     }
     void TearDown() override {
-        SettingsFiles.currentScriptsDoc.clear();
+        ScriptsDocPath.clear();
         XPathFilesFixture::TearDown();
     }
     F_ObjHandleT OpenHidden() { return om_NWSOpenScriptsDocument(kNWSDocHidden, 1, 0); }
@@ -102,7 +102,7 @@ TEST_F(ScriptsDoc, HiddenCopiesAreMarkedReusedAndClosed) {
     std::string mark;
     om_AttrGetValue(hidden, F_ApiGetId(hidden, F_ApiGetId(0, hidden, FP_MainFlowInDoc), FP_HighestLevelElement), "Version1",
                     &mark);
-    EXPECT_EQ(mark, om_NWSHiddenCopyMarker(SettingsFiles.currentScriptsDoc));
+    EXPECT_EQ(mark, om_NWSHiddenCopyMarker(ScriptsDocPath));
     EXPECT_EQ(mark.find('\\'), std::string::npos);
     // Asked again, the same copy serves.
     EXPECT_EQ(OpenHidden(), hidden);
@@ -110,7 +110,7 @@ TEST_F(ScriptsDoc, HiddenCopiesAreMarkedReusedAndClosed) {
 
     // The user opens the file: a document of the user's own, on screen, not the plug-in's hidden
     // copy; it serves from then on, and the hidden copy is closed.
-    F_ObjHandleT user = host::UserOpen(SettingsFiles.currentScriptsDoc, true, nullptr);
+    F_ObjHandleT user = host::UserOpen(ScriptsDocPath, true, nullptr);
     ASSERT_NE(user, 0u);
     EXPECT_NE(user, hidden);
     EXPECT_EQ(F_ApiGetInt(0, user, FP_IsOnScreen), 1);
@@ -130,19 +130,19 @@ TEST_F(ScriptsDoc, HiddenCopiesAreMarkedReusedAndClosed) {
 
     // Another path: a new hidden copy; the user's window stays open.
     Write("other.xml", kScripts);
-    SettingsFiles.currentScriptsDoc = Win("other.xml");
+    ScriptsDocPath = Win("other.xml");
     F_ObjHandleT other = OpenHidden();
     EXPECT_NE(other, user);
     EXPECT_EQ(F_ApiGetInt(0, other, FP_IsOnScreen), 0);
     EXPECT_FALSE(HostGetString(0, user, FP_Path).empty());
     // Back to the first path: the other copy's marker no longer matches, so it is closed.
-    SettingsFiles.currentScriptsDoc = Win("scripts.xml");
+    ScriptsDocPath = Win("scripts.xml");
     EXPECT_EQ(om_NWSOpenScriptsDocument(kNWSDocEither, 1, 0), user);
     EXPECT_TRUE(HostGetString(0, other, FP_Path).empty());
 }
 
 TEST_F(ScriptsDoc, AMissingFileIsReportedOnRequest) {
-    SettingsFiles.currentScriptsDoc = Win("missing.fm");
+    ScriptsDocPath = Win("missing.fm");
     EXPECT_EQ(om_NWSOpenScriptsDocument(kNWSDocEither, 1, 0), 0u);
     EXPECT_EQ(om_NWSOpenScriptsDocument(kNWSDocEither, 0, 1), 0u);
     EXPECT_EQ(om_NWSFindScript(0, "Retag", 0, 1), 0u);

@@ -132,7 +132,7 @@ protected:
         F_ApiFreeMetricList(&widths);
     }
     void TearDown() override {
-        SettingsFiles.currentScriptsDoc.clear();
+        ScriptsDocPath.clear();
         om_NWSClearParams();
         qv::LangReset();
         XPathFilesFixture::TearDown();
@@ -142,7 +142,7 @@ protected:
     void Scripts(const std::string &scripts) {
         if (scriptsDoc) F_ApiClose(scriptsDoc, FF_CLOSE_MODIFIED);
         Write("scripts.xml", "<NodeWizardScripts Version1=\"\">" + scripts + "</NodeWizardScripts>");
-        SettingsFiles.currentScriptsDoc = Win("scripts.xml");
+        ScriptsDocPath = Win("scripts.xml");
         scriptsDoc = om_NWSOpenScriptsDocument(kNWSDocHidden, 1, 0);
         ASSERT_NE(scriptsDoc, 0u);
         F_ObjHandleT padDef = host::AddElementDef(scriptsDoc, "Pad", FV_FO_CONTAINER, "Body");

@@ -113,14 +113,14 @@ protected:
         om_NWSClearParams();
         Write("scripts.xml", kScripts);
         Write("target.xml", kTarget);
-        SettingsFiles.currentScriptsDoc = Win("scripts.xml");
+        ScriptsDocPath = Win("scripts.xml");
         scripts = om_NWSOpenScriptsDocument(kNWSDocHidden, 1, 0);
         target = om_DocOpen(Win("target.xml").c_str(), 0, 0, 1, 0, 0, 1);
         ASSERT_NE(scripts, 0u);
         ASSERT_NE(target, 0u);
     }
     void TearDown() override {
-        SettingsFiles.currentScriptsDoc.clear();
+        ScriptsDocPath.clear();
         om_NWSClearParams();
         XPathFilesFixture::TearDown();
     }
@@ -322,7 +322,7 @@ protected:
         om_NWSClearParams();
         Write("scripts.xml", kClipboardScripts);
         Write("target.xml", kClipboardTarget);
-        SettingsFiles.currentScriptsDoc = Win("scripts.xml");
+        ScriptsDocPath = Win("scripts.xml");
         scripts = om_NWSOpenScriptsDocument(kNWSDocHidden, 1, 0);
         target = om_DocOpen(Win("target.xml").c_str(), 0, 0, 1, 0, 0, 1);
         ASSERT_NE(scripts, 0u);
@@ -331,7 +331,7 @@ protected:
         host::AppendElement(scripts, 0, padDef, host::AddFlow(scripts, "QVRN_ScratchPad"));
     }
     void TearDown() override {
-        SettingsFiles.currentScriptsDoc.clear();
+        ScriptsDocPath.clear();
         om_NWSClearParams();
         XPathFilesFixture::TearDown();
     }

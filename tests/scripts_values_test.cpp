@@ -59,8 +59,8 @@ TEST(ScriptValues, UnknownOperationsAreRefused) {
     std::string operands[4] = {"a", "", "", ""};
     std::string result = "kept";
     EXPECT_EQ(om_NWSOperationCodeOfName("Str_op_upper"), kNWSOpUnknown);
-    EXPECT_EQ(om_NWSStringOperation(kNWSOpUnknown, operands, &result), NWResult::UnknownOperation);
-    EXPECT_EQ(om_NWSStringOperation(kNWSOpCalculateIntExp, operands, &result), NWResult::UnknownOperation);
+    EXPECT_EQ(om_NWSStringOperation(kNWSOpUnknown, operands, &result), NWSError::UnknownOperation);
+    EXPECT_EQ(om_NWSStringOperation(kNWSOpCalculateIntExp, operands, &result), NWSError::UnknownOperation);
     EXPECT_EQ(result, "kept");
     EXPECT_EQ(om_NWSOperationCodeOfName("NUM_OP_CALCULATE_INT_EXP"), kNWSOpCalculateIntExp);
 }
@@ -69,6 +69,7 @@ TEST(ScriptValues, IntegerExpressionRunsLeftToRight) {
     om_XPathClearParameters();
     om_XPathSetParameter("two", "2");
     om_XPathSetParameter("sum", "2 + 3");
+    om_XPathSetParameter("times", "*");
     const struct {
         const char *text;
         IntT expected;
@@ -78,7 +79,7 @@ TEST(ScriptValues, IntegerExpressionRunsLeftToRight) {
         {"", 0},               {"abc + 4", 4},         {"4 - 10", -6},
         {"$two * 5", 10},      {"$sum + 1", 3},        {"$undefined + 1", 1},
         {"2147483647 + 1", -2147483647 - 1},           {"-2147483648 / -1", -2147483647 - 1},
-        {"7 ", 7},             {"3 - - 1", 2},
+        {"7 ", 7},             {"3 - - 1", 2},         {"2 $times 3", 6},
     };
     for (const auto &c : cases) EXPECT_EQ(om_EvalIntExpression(c.text, 1), c.expected) << c.text;
     // Without the parameters flag a "$" token is a word, read as 0.

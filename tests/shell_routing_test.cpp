@@ -213,7 +213,7 @@ TEST_F(ShellRouting, NotificationsReachTheirHandlers) {
     shelltest::WriteFile(scriptsFile, scripts + "</NodeWizardScripts>\n");
     Settle("NW_ALLOW_SCRIPT_AUTORUNNING=Yes\nPROMPT_NW_SCRIPT_GENERAL_MSGS=Never\n");
     ASSERT_TRUE(Start());
-    SettingsFiles.currentScriptsDoc = qv::sys::WindowsPath(scriptsFile.string());
+    ScriptsDocPath = qv::sys::WindowsPath(scriptsFile.string());
     qvtest::WriteCondRules({{"self::Para", {"Draft"}}});
     om_CondLoadRules(1);
     om_NWSOpenPalette(0);
@@ -432,7 +432,7 @@ TEST_F(ShellRouting, OpeningTheScriptsDocumentItselfClosesItsHiddenCopies) {
     Settle("");
     ASSERT_TRUE(Start());
     // Start-up keeps the path with forward slashes; the host reports backslashes.
-    EXPECT_EQ(SettingsFiles.currentScriptsDoc.find('\\'), std::string::npos);
+    EXPECT_EQ(ScriptsDocPath.find('\\'), std::string::npos);
     const std::pair<std::string, bool> rows[] = {
         {"", false},
         {qv::sys::WindowsPath((SettingsFolder() / "Quorvane_Node_Wizard_Scripts.fm").string()), true},

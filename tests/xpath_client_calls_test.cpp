@@ -25,6 +25,7 @@ protected:
         ReturnIdType = 1;
         XformParams = XformParamsT{};
         savedSettingsFiles = SettingsFiles;
+        savedScriptsDocPath = ScriptsDocPath;
         doc = qvtest::BuildDocument(
             "<doc><sec id='s1'><para>a</para><para k='v'>b</para></sec><sec><para>c</para></sec></doc>",
             "Z:\\tmp\\calls.fm");
@@ -32,6 +33,7 @@ protected:
     }
     void TearDown() override {
         SettingsFiles = savedSettingsFiles;
+        ScriptsDocPath = savedScriptsDocPath;
         host::ResetClients();
         host::ResetSession();
     }
@@ -58,6 +60,7 @@ protected:
     }
     F_ObjHandleT doc = 0;
     SettingsFilesT savedSettingsFiles;
+    std::string savedScriptsDocPath;
     using V = std::vector<std::string>;
 };
 
@@ -234,9 +237,9 @@ TEST_F(ClientCalls, ScriptsDocumentByIdMustBeOpen) {
     F_ObjHandleT gone = qvtest::BuildDocument("<NodeWizardScripts/>", "Z:\\tmp\\gone.fm");
     ASSERT_EQ(F_ApiClose(gone, 1), 0);
     EXPECT_EQ(Call("SetAppParm---EC_NWScriptsDoc---" + std::to_string(scripts)), 0);
-    EXPECT_EQ(SettingsFiles.currentScriptsDoc, "Z:/tmp/scripts.fm");
+    EXPECT_EQ(ScriptsDocPath, "Z:/tmp/scripts.fm");
     EXPECT_EQ(Call("SetAppParm---EC_NWScriptsDoc---" + std::to_string(gone)), 5);
-    EXPECT_EQ(SettingsFiles.currentScriptsDoc, "Z:/tmp/scripts.fm");
+    EXPECT_EQ(ScriptsDocPath, "Z:/tmp/scripts.fm");
     EXPECT_EQ(Call("GetAppParm---EC_NWScriptsDoc"), IntT(scripts));
 }
 

@@ -81,9 +81,9 @@ enum : NWAttrAction {
 // reported, never stored in StatusCode.
 using NWActionError = IntT;
 
-// The codes the error report has messages for: the results of the actions on one node (200,
-// 201, 300-341, and the script cases 611, 612 and 616) and the script errors of runs,
-// validation and the operation groups (601-616), which scripts also leave in StatusCode.
+// The results of the actions on one node that the error report has messages for (200, 201,
+// 300-342); an action of a script may also give one of the script cases 611, 612 and 616 of
+// NWSError.
 namespace NWResult {
 enum : IntT {
     NoDocument = StatusNoDocument,
@@ -129,6 +129,15 @@ enum : IntT {
     NothingToCopy = 339,             // the data action element is empty
     NotOnFlow = 340,                 // the action cannot work on a flow
     TextNotSettable = 341,
+    ScriptsDocKept = 342,            // Close_file on the user's window of the scripts document
+};
+}  // namespace NWResult
+
+// The script error codes (601-616): the errors of script runs, validation, the operation groups
+// and the other actions, which the error report has messages for and scripts also leave in
+// StatusCode.
+namespace NWSError {
+enum : IntT {
     NoScriptsDoc = 601,
     NoScript = 602,
     NoEvent = 603,
@@ -148,7 +157,7 @@ enum : IntT {
     // that does not compile, in the range of the engine's compile errors.
     ExpressionNotCompiled = 50101,
 };
-}  // namespace NWResult
+}  // namespace NWSError
 
 // The name lookups' result for a name that matches no action.
 inline constexpr IntT NW_ACTION_UNKNOWN = NWResult::UnknownAction;

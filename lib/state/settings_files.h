@@ -14,8 +14,6 @@ struct SettingsFilesT {
     std::string generalPreferences;   // "Quorvane_General_Preferences.txt"
     std::string condSettings;         // "Quorvane_Cond_Mgmt_Settings.fm"
     std::string reportTemplate;       // "Quorvane_Report_Template.fm" (stays in the plug-in's folder)
-    std::string defaultScriptsDoc;    // "Quorvane_Node_Wizard_Scripts.fm"
-    std::string currentScriptsDoc;    // the scripts document in use
     std::string xpathFavorites;       // "Quorvane_XPath_Favorites.txt"
     std::string scriptsDocFavorites;  // "Quorvane_NWScript_Doc_Favorites.txt"
     // The user's files an upgrade kept before replacing them: each file's name and its backup's
@@ -24,6 +22,11 @@ struct SettingsFilesT {
 };
 
 extern SettingsFilesT SettingsFiles;
+
+// The path of the scripts document in use, and its default: the settings folder's
+// "Quorvane_Node_Wizard_Scripts.fm".
+extern std::string ScriptsDocPath;
+extern std::string DefaultScriptsDocPath;
 
 // The recent scripts documents (the scripts-document favorites), most recent first.
 extern std::vector<std::string> RecentScriptsDocs;

@@ -5,6 +5,8 @@
 #include "lib/run_state.h"
 
 SettingsFilesT SettingsFiles;
+std::string ScriptsDocPath;
+std::string DefaultScriptsDocPath;
 std::vector<std::string> RecentScriptsDocs;
 GeneralPreferencesT GeneralPreferences;
 StylesheetElementSetUpT StylesheetElementSetUp;
@@ -14,6 +16,8 @@ namespace {
 [[maybe_unused]] const bool resetSettingsFilesAndPreferences =
     om_RunStateRegister("settings files and preferences", RunStateKind::StartUp, [] {
         SettingsFiles = SettingsFilesT{};
+        ScriptsDocPath.clear();
+        DefaultScriptsDocPath.clear();
         RecentScriptsDocs.clear();
         GeneralPreferences = GeneralPreferencesT{};
     });

@@ -84,6 +84,8 @@ protected:
         om_XPathInitEngine(5000, 255, 10000);
         om_XPathResetNodeTable();
         SettingsFiles = SettingsFilesT{};
+        ScriptsDocPath.clear();
+        DefaultScriptsDocPath.clear();
         CondTriggerSettings = CondTriggerSettingsT{};
         AutoApplyRules = AutoApplyRulesT{};
         DialogHandles = DialogHandlesT{};
