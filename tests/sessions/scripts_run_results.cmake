@@ -99,7 +99,7 @@ qv_expect("${palette}" "\"${fwd_work}/scripts.xml\"")
 qv_expect("${palette}" "\"${fwd_work}/data.xml\"")
 qv_expect("${palette}" "5 text box \"\" text \"${win_work}\\data.xml\"")
 qv_expect_not("${palette}" "Select a document or book to run the script on.")
-qv_expect("${palette}" "  marked\n")
+qv_expect("${palette}" "    \"two\"\n  marked\n  y\n")
 
 # Runs of their own write no XPath error report: neither the event's expression nor the XPath
 # search stopping to compile; the search's value is "XPATH PARSING ERROR!" (X is 88) and its run
