@@ -1,12 +1,13 @@
 # What script runs give, step by step. The palette's first target is the one a run uses, and its
 # pop-ups list paths with forward slashes. A run of its own (not interactive) whose expression
 # stops compiling writes nothing into the XPath error report, nor does an XPath search that stops
-# compiling (the search's value then says so, and the run goes on); an interactive run reports an
-# event once, not again when it comes back to it, and says why it stopped. After Set_active_file the match's later groups still run on the match, and
-# the summary names the document the run ended on while the selection of the document it started
-# on comes back. A Yes/No prompt with an empty Result answered No ends the run. An integer
-# expression reads an operator from a parameter. Close_file never closes the user's window of the
-# scripts document: it fails and the window keeps its edits.
+# compiling (the search's value then says so, and the run goes on); an interactive run (in a
+# session of its own) reports an event once, not again when it comes back to it, and says why it
+# stopped. After Set_active_file the match's later groups still run on the match, and the summary
+# names the document the run ended on while the selection of the document it started on comes
+# back. A Yes/No prompt with an empty Result answered No ends the run. An integer expression
+# reads an operator from a parameter. Close_file never closes the user's window of the scripts
+# document: it fails and the window keeps its edits.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 include(${SOURCE_DIR}/tests/support/sessions.cmake)
@@ -54,9 +55,6 @@ open scripts.xml
 call-client Quorvane \"RunNodeWizardScript---Search rewritten---0---scripts.xml---0\"
 call-client Quorvane GetScriptParmByte---found
 print documents
-note =revisit
-call-client Quorvane \"RunNodeWizardScript---Broken q---0---data.xml---1\"
-print documents
 note =switch
 open other.xml
 activate data.xml
@@ -85,8 +83,7 @@ print tree \"Quorvane Error Report\"
 note =end
 ")
 qv_section(palette "note: =palette" "note: =quiet")
-qv_section(quiet "note: =quiet" "note: =revisit")
-qv_section(revisit "note: =revisit" "note: =switch")
+qv_section(quiet "note: =quiet" "note: =switch")
 qv_section(switch "note: =switch" "note: =ask")
 qv_section(ask "note: =ask" "note: =calc")
 qv_section(calc "note: =calc" "note: =close")
@@ -108,10 +105,6 @@ qv_expect("${quiet}" "answered 9 (the script failed)")
 qv_expect("${quiet}" "answered 0 (done)")
 qv_expect("${quiet}" "answered 188 (byte 88)")
 qv_expect_not("${quiet}" "XPath_Error_Report")
-# An interactive run reported the event when it prepared it first; coming back to it, it reports
-# no more, and says why the run stopped.
-qv_expect("${revisit}" "could not be found or opened, or an XPath expression of the script could not be compiled.")
-qv_expect_not("${revisit}" "XPath_Error_Report")
 
 # After the switch the match's retag still ran; the summary names the document the run ended on,
 # which is active; the selection of data.xml came back.
@@ -129,3 +122,14 @@ qv_expect("${calc}" "answered 154 (byte 54)")
 qv_expect("${close}" "Other actions: 0 succeeded, 1 failed.")
 qv_expect("${close}" "Note state=\"edited\"")
 qv_expect("${close}" "a script never closes the scripts document open in your window")
+
+# In a session of its own: an interactive run reported the event when it prepared it first (it
+# compiled then); coming back to it, it reports no more, and says why the run stopped.
+qv_run_session(revisit ${WORK_DIR}/appdata "call-client Quorvane SetAppParm---EC_NWScriptsDoc---${win_work}\\scripts.xml
+open data.xml
+call-client Quorvane \"RunNodeWizardScript---Broken q---0---data.xml---1\"
+print documents
+")
+qv_expect("${out}" "could not be found or opened, or an XPath expression of the script could not be compiled.")
+qv_expect("${out}" "answered 9 (the script failed)")
+qv_expect_not("${out}" "XPath_Error_Report")
