@@ -55,6 +55,11 @@ TEST_F(GenericDialogs, DropDownOkCancelAndCloseBox) {
     EXPECT_EQ("beta", Take(om_DlgGetResultText(0)));
     EXPECT_TRUE(Shown("dialog \"Pick\" [om_Dialog_DDown]"));
     EXPECT_TRUE(Shown("[\" \", \"alpha\", \"beta\"]"));  // lead blank, empty entry dropped
+    // A first entry "*" is an entry like any other here (only the check-box dialogs skip such a list).
+    List starred({"*", "b"});
+    host::QueueDialogActions("om_Dialog_DDown", {"choose 3 2", "press 4"});
+    EXPECT_EQ(1, om_DlgRunDDown(1222, "Pick", "Name:", "", &starred.l, 1, "", 0));
+    EXPECT_EQ("b", Take(om_DlgGetResultText(0)));
     // Cancel keeps the typed text; the close box is Cancel and never the previous OK.
     host::QueueDialogActions("om_Dialog_DDown", {"type 2 typed", "press 5"});
     EXPECT_EQ(0, om_DlgRunDDown(1222, "Pick", "Name:", "", nullptr, 1, "", 0));
@@ -154,6 +159,12 @@ TEST_F(GenericDialogs, CheckBoxAndMessageLinesDialogs) {
     host::QueueDialogActions("om_Dialog_1DDown_wChkBox", {"check 4", "close"});
     EXPECT_EQ(0, om_DlgRunDDownWithCheckBox(1, "T", "P", "t", &list.l, 0, "", "", "", 0));
     EXPECT_TRUE(Shown("user: cannot check 4: item 4 is hidden"));
+    // A list whose first entry is "*" leaves the pop-up as the resource has it.
+    List starred({"*", "two"});
+    host::ClearTranscript();
+    host::QueueDialogActions("om_Dialog_1DDown_wChkBox", {"press 6"});
+    EXPECT_EQ(1, om_DlgRunDDownWithCheckBox(1, "T", "P", "t", &starred.l, 0, "", "", "", 0));
+    EXPECT_FALSE(Shown("\"two\""));
 
     std::string message;
     for (int i = 0; i < 8; ++i) message += "word" + std::to_string(i) + std::string(70, 'z') + " ";

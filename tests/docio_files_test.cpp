@@ -184,6 +184,27 @@ TEST(DocPathParts, FileNameAndFolder) {
     F_ApiDeallocateString(&s);
 }
 
+// The "fill a list" presets fill the open table but leave parameters 20, 7 and 43 as the list
+// holds them; the hidden one also opens out of sight and sets 41.
+TEST(OpenPresets, FillAListLeavesTwentySevenAndFortyThree) {
+    auto value = [](const F_PropValsT &l, IntT number) { return l.val[F_ApiGetPropIndex(&l, number)].propVal.ival; };
+    const struct {
+        void (*fill)(F_PropValsT *);
+        IntT visible, p41;
+    } presets[] = {{om_OpenParamsFill, 1, 0}, {om_OpenParamsFillHidden, 0, 1}};
+    for (const auto &preset : presets) {
+        F_PropValsT l = F_ApiGetOpenDefaultParams();
+        for (IntT number : {20, 7, 43, 3, 24}) l.val[F_ApiGetPropIndex(&l, number)].propVal.ival = 99;
+        preset.fill(&l);
+        for (IntT number : {20, 7, 43}) EXPECT_EQ(value(l, number), 99) << number;
+        EXPECT_EQ(value(l, 3), 1);
+        EXPECT_EQ(value(l, 24), 1);
+        EXPECT_EQ(value(l, FS_MakeVisible), preset.visible);
+        EXPECT_EQ(value(l, 41), preset.p41);
+        F_ApiDeallocatePropVals(&l);
+    }
+}
+
 TEST_F(DocFiles, NativeFileKeepsTablesWithTheirFormatAndTitle) {
     F_ObjHandleT doc = MakeDoc("t.fm");
     F_ObjHandleT first = F_ApiGetId(0, doc, FP_FirstPgfInDoc);

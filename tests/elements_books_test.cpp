@@ -115,6 +115,11 @@ TEST_F(Books, FindingOpenDocuments) {
     EXPECT_EQ(om_DocFindByLabel("b.FM", 0, 0, 0), b);
     EXPECT_EQ(om_DocFindByLabel("b.FM", 0, 0, 1), 0u);
     EXPECT_EQ(om_DocFindByLabel("c.f", 0, 1, 1), c);
+    // "Contains" folds case as the host's comparison does, accented capitals included.
+    F_ObjHandleT accented = host::NewDocument("Z:\\B\u00dccher\\\u00dcber.fm");
+    EXPECT_EQ(om_DocFindOpen("b\u00fccher\\\u00fcb", 1, 0), accented);
+    EXPECT_EQ(om_DocFindByLabel("\u00fcBER", 0, 1, 0), accented);
+    EXPECT_EQ(om_DocFindByLabel("\u00fcBER", 0, 1, 1), 0u);
     EXPECT_EQ(om_DocFindByRootTag("chapa", 0), a);
     EXPECT_EQ(om_ObjectIdFromText(doc, std::to_string(p1)), p1);
     EXPECT_EQ(om_ObjectIdFromText(doc, "12"), 0u);

@@ -169,6 +169,14 @@ TEST(StringLists, SortsAreStableAndDescendingReverses) {
     om_StringsSwap(&n.l, 0, 2);
     om_StringsSwap(&n.l, 0, 3);
     EXPECT_EQ(n.v(), (Strs{"9", "10", "100"}));
+    // The bubble sort: a value that is not a number is never swapped, so it keeps its place and
+    // the numbers on each side of it are sorted among themselves.
+    List nan({"2", "1", "nan", "4", "3"});
+    om_StringsSortNumeric(&nan.l, 0);
+    EXPECT_EQ(nan.v(), (Strs{"1", "2", "nan", "3", "4"}));
+    List nanDown({"2", "1", "nan", "4", "3"});
+    om_StringsSortNumeric(&nanDown.l, 1);
+    EXPECT_EQ(nanDown.v(), (Strs{"4", "3", "nan", "2", "1"}));
 }
 
 TEST(StringLists, EntryWideEdits) {

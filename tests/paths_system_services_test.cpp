@@ -369,7 +369,10 @@ TEST_F(Services, Numbers) {
     EXPECT_DOUBLE_EQ(om_MathPow(2, 10), 1024);
     EXPECT_DOUBLE_EQ(om_MathSqrt(81), 9);
     EXPECT_DOUBLE_EQ(om_MathAbsDiff(3, 7.5), 4.5);
+    // Low not below high gives low itself, not divided.
     EXPECT_DOUBLE_EQ(om_MathRandom(5, 5, 0), 5);
+    EXPECT_DOUBLE_EQ(om_MathRandom(6, 6, 2), 6);
+    EXPECT_DOUBLE_EQ(om_MathRandom(9, 4, 3), 9);
     std::vector<int> draws = {0, 1, 2, 5};  // rand % 6 + 1: 1, 2, 3 (the first at or above 3)
     size_t next = 0;
     qv::sys::SetRandom([&] { return draws[next++ % draws.size()]; });
@@ -381,4 +384,5 @@ TEST_F(Services, Numbers) {
         EXPECT_TRUE(v >= 3 && v <= 6);
     }
     EXPECT_DOUBLE_EQ(om_MathRandom(-5, 0, 0), -5);  // nothing can be drawn
+    EXPECT_DOUBLE_EQ(om_MathRandom(-6, 0, 2), -6);
 }

@@ -79,9 +79,11 @@ TEST_F(XPathBookAxes, ChapterClimbsToItsBookAndWalksIt) {
 }
 
 TEST_F(XPathBookAxes, BookElementEntersItsOpenChapter) {
+    FA_errno = 0;
     EXPECT_EQ(Matches(book, comp1, "fmchap::*"), V{"ch1.xml:/chap[1]"});
     EXPECT_EQ(Matches(book, comp1, "fmchap::*/sec/para"), V{"ch1.xml:/chap[1]/sec[1]/para[1]"});
     EXPECT_TRUE(XPathOpenedFiles.empty());
+    EXPECT_EQ(FA_errno, 0);  // the component's path is read with its book, a read that succeeds
 }
 
 TEST_F(XPathBookAxes, ClosedChapterOpensOnlyWhenAllowed) {

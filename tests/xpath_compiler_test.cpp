@@ -271,26 +271,31 @@ TEST_F(XPathCompiler, TokenizerEdgeCases) {
     EXPECT_EQ(out, "");
 }
 
-// Only what om_StrIsInteger accepts is an integer: "-0", numbers beyond the 32-bit range and
-// eleven zeros are names when bare and string literals when quoted, and no position() is added
-// for them.
+// A literal's kind follows its text, not its quotes: only what om_StrIsInteger accepts is an
+// integer. "-0", eleven zeros and numbers beyond the 32-bit range are written like integers (a
+// value token) but hold a LITERAL STRING, bare or quoted, and no position() is added for them; a
+// sign after leading zeros ("0-5") is no number at all, a name.
 TEST_F(XPathCompiler, IntegersFollowTheLiteralRule) {
     std::string out;
-    for (const char *name : {"-0", "2147483648", "00000000000", "99999999999999999998", "0-5"})
+    for (const char *name : {"0-5", "-", "5a", "--5"})
         EXPECT_EQ(om_XPathNextToken(name, XT_EQ, out), XT_NAME) << name;
-    for (const char *number : {"2147483647", "-2147483647", "0000000000", "-007"})
+    for (const char *number : {"2147483647", "-2147483647", "0000000000", "-007", "-0", "2147483648",
+                               "00000000000", "99999999999999999998"})
         EXPECT_EQ(om_XPathNextToken(number, XT_EQ, out), XT_NUMBER) << number;
 
-    IntT s = om_XPathCompile("//i[-0]", 0);
+    for (const char *text : {"//i[-0]", "//i['-0']", "//i[2147483648]", "//i['2147483648']", "//i[00000000000]"}) {
+        IntT s = om_XPathCompile(text, 0);
+        ASSERT_LT(s, 50100) << text;
+        auto ops = children(rec(om_XPathLastStep(s)).firstChild);
+        ASSERT_EQ(ops.size(), 1u) << text;
+        EXPECT_EQ(rec(ops[0]).kind, XK_LITERAL_STRING) << text;
+    }
+
+    IntT s = om_XPathCompile("//i[0-5]", 0);
     auto ops = children(rec(om_XPathLastStep(s)).firstChild);
     ASSERT_EQ(ops.size(), 1u);
     EXPECT_EQ(rec(ops[0]).kind, XK_NODE_HANDLERS);
-    EXPECT_EQ(rec(rec(ops[0]).firstChild).nodeTest, "-0");
-
-    s = om_XPathCompile("//i['2147483648']", 0);
-    ops = children(rec(om_XPathLastStep(s)).firstChild);
-    ASSERT_EQ(ops.size(), 1u);
-    EXPECT_EQ(rec(ops[0]).kind, XK_LITERAL_STRING);
+    EXPECT_EQ(rec(rec(ops[0]).firstChild).nodeTest, "0-5");
 
     s = om_XPathCompile("//i['2147483647']", 0);
     ops = children(rec(om_XPathLastStep(s)).firstChild);

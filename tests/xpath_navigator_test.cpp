@@ -194,9 +194,11 @@ TEST_F(XPathRun, PositionLiteralsSelectAlikeOnEveryPath) {
         {"-2", {}},
         {"0", {}},
         {"2147483647", {}},
-        {"-0", {}},          // a name: no child of that name
-        {"2147483648", {}},  // a name as well
-        {"'-0'", {"/doc[1]/i[1]", "/doc[1]/i[2]", "/doc[1]/i[3]"}},  // a text, which holds
+        // Texts, bare or quoted, which hold alone.
+        {"-0", {"/doc[1]/i[1]", "/doc[1]/i[2]", "/doc[1]/i[3]"}},
+        {"2147483648", {"/doc[1]/i[1]", "/doc[1]/i[2]", "/doc[1]/i[3]"}},
+        {"00000000000", {"/doc[1]/i[1]", "/doc[1]/i[2]", "/doc[1]/i[3]"}},
+        {"'-0'", {"/doc[1]/i[1]", "/doc[1]/i[2]", "/doc[1]/i[3]"}},
         {"'2147483648'", {"/doc[1]/i[1]", "/doc[1]/i[2]", "/doc[1]/i[3]"}},
     };
     for (const auto &c : cases) {

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kClimbLimit = 100000;  // no tree is deeper than this
-constexpr int kOpenLimit = 10000;    // no session holds more open documents or books
 
 std::unordered_map<F_ObjHandleT, std::string> defNames;  // definition -> tag, per run
 const std::string kNoTag;
@@ -165,40 +164,6 @@ F_ObjHandleT om_XPathComponentElementOfDoc(F_ObjHandleT book, F_ObjHandleT doc) 
     for (F_ObjHandleT c = F_ApiGetId(0, book, FP_FirstComponentInBook); c && ++steps < 10000; c = F_ApiGetId(book, c, FP_NextComponentInBookOrder))
         if (strcasecmp(takeString(F_ApiGetString(book, c, FP_Path)).c_str(), path.c_str()) == 0)
             return F_ApiGetId(book, c, FP_ComponentElement);
-    return 0;
-}
-
-F_ObjHandleT om_XPathOpenDocOfPath(const std::string &path) {
-    int steps = 0;
-    for (F_ObjHandleT d = F_ApiGetId(0, 0, FP_FirstOpenDoc); d && ++steps < kOpenLimit;
-         d = F_ApiGetId(0, d, FP_NextOpenDocInSession))
-        if (strcasecmp(om_XPathObjectPath(d).c_str(), path.c_str()) == 0) return d;
-    return 0;
-}
-
-F_ObjHandleT om_XPathFindOpenDoc(const std::string &text) {
-    if (text.empty()) return 0;
-    std::vector<F_ObjHandleT> open;
-    for (F_ObjHandleT d = F_ApiGetId(0, 0, FP_FirstOpenDoc); d && open.size() < kOpenLimit;
-         d = F_ApiGetId(0, d, FP_NextOpenDocInSession))
-        open.push_back(d);
-    for (F_ObjHandleT b = F_ApiGetId(0, 0, FP_FirstOpenBook); b && open.size() < 2 * kOpenLimit;
-         b = F_ApiGetId(0, b, FP_NextOpenBookInSession))
-        open.push_back(b);
-    if (om_XPathIsInteger(text)) {
-        F_ObjHandleT id = F_ObjHandleT(om_XPathIntegerValue(text));
-        for (F_ObjHandleT d : open)
-            if (d == id) return d;
-    }
-    std::string want = om_XPathLower(text);
-    for (F_ObjHandleT d : open) {
-        std::string path = om_XPathLower(om_XPathObjectPath(d));
-        size_t slash = path.find_last_of("\\/");
-        std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-        if (path == want || file == want) return d;
-    }
-    for (F_ObjHandleT d : open)
-        if (om_XPathLower(om_XPathObjectPath(d)).find(want) != std::string::npos) return d;
     return 0;
 }
 

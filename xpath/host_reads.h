@@ -18,11 +18,12 @@ const std::string &om_XPathDefinitionTag(F_ObjHandleT doc, F_ObjHandleT def);
 const F_AttributesT &om_XPathAttributes(F_ObjHandleT doc, F_ObjHandleT elem);
 void om_XPathCallReadsBegin();
 void om_XPathCallReadsEnd();
-// Leaves the calls under way for a while (a match handed to a caller that may edit): nothing is
-// kept until om_XPathCallReadsResume with the depth this answered.
+// Leaves the calls under way for a while (a match handed to a caller, which may read the documents
+// through calls of its own): nothing is kept until om_XPathCallReadsResume with the depth this
+// answered.
 int om_XPathCallReadsSuspend();
 void om_XPathCallReadsResume(int depth);
-// Drops the kept attribute list (a caller that may edit the document before the next read).
+// Drops the kept attribute list.
 void om_XPathAttributesForget();
 // The default values of the element's attribute definition of the name (none when undeclared).
 void om_XPathAttrDefaults(F_ObjHandleT doc, F_ObjHandleT elem, const std::string &name, std::vector<std::string> &out);
@@ -54,9 +55,6 @@ F_ObjHandleT om_XPathTopAncestor(F_ObjHandleT doc, F_ObjHandleT e);
 bool om_XPathIsBook(F_ObjHandleT id);
 F_ObjHandleT om_XPathBookOfDoc(F_ObjHandleT doc);
 F_ObjHandleT om_XPathComponentElementOfDoc(F_ObjHandleT book, F_ObjHandleT doc);
-F_ObjHandleT om_XPathOpenDocOfPath(const std::string &path);
-// The open document or book that text names by id, path, file name or part of its path.
-F_ObjHandleT om_XPathFindOpenDoc(const std::string &text);
 std::string om_XPathObjectPath(F_ObjHandleT id);
 // The highest-level element of a document's "Main" flow (its first flow when it has none).
 F_ObjHandleT om_XPathMainFlowRoot(F_ObjHandleT doc);

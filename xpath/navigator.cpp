@@ -5,6 +5,9 @@
 #include "lib/dialogs/msgbox.h"
 #include "lib/host/books.h"
 #include "lib/host/docio.h"
+#include "lib/host/documents.h"
+#include "lib/host/paths.h"
+#include "lib/host/system_services.h"
 #include "lib/host/host_values.h"
 #include "lib/globals.h"
 #include "lib/shell_records.h"
@@ -138,11 +141,22 @@ void setRoot(Machine &m, F_ObjHandleT root) {
     m.rootKnown = true;
 }
 
-// Opens the document of a book component for an fmchap step in view; 0 when it cannot be opened.
-F_ObjHandleT openChapter(F_ObjHandleT book, F_ObjHandleT component);
-// Opens the file an fmfile step names in view: as written, else relative to the folder of the
-// current document's file; 0 when neither opens.
+// Opens the document of a book component element's component for an fmchap step in view; 0 when
+// it cannot be opened.
+F_ObjHandleT openChapter(F_ObjHandleT book, F_ObjHandleT componentElement);
+// Opens the file an fmfile step names in view: as written, else made absolute against the current
+// document's file; 0 when neither opens.
 F_ObjHandleT openFile(const std::string &path, F_ObjHandleT current);
+
+// Goes on in the document an fmchap or fmfile step found: the candidate is the highest-level
+// element of its "Main" flow (of its first flow when it has none); 103 when there is none.
+F_ObjHandleT enterDocument(Machine &m, F_ObjHandleT doc) {
+    F_ObjHandleT top = doc ? om_XPathMainFlowRoot(doc) : 0;
+    if (!top) return XR_SPENT;
+    m.doc = doc;
+    setRoot(m, rootOrNone(0, doc));
+    return top;
+}
 
 // The candidate of a host-axis step (fmbook, fmcomp, fmchap, fmfile) on its first evaluation.
 F_ObjHandleT hostAxisStep(Machine &m, UIntT axis, const std::string &test) {
@@ -163,30 +177,19 @@ F_ObjHandleT hostAxisStep(Machine &m, UIntT axis, const std::string &test) {
         setRoot(m, rootOrNone(0, book));
         return elem;
     }
-    case XA_FMCHAP: case XA_FMFILE: {
-        F_ObjHandleT doc = 0;
-        std::string path;
-        if (axis == XA_FMCHAP) {
-            F_ObjHandleT comp = m.node ? F_ApiGetId(m.doc, m.node, FP_BookComponent) : 0;
-            if (!comp) return XR_SPENT;
-            path = om_XPathObjectPath(comp);  // read with the book's id by the host
-            if (path.empty()) {
-                StringT p = F_ApiGetString(m.doc, comp, FP_Path);
-                path = p ? p : "";
-                F_ApiDeallocateString(&p);
-            }
-            doc = om_XPathOpenDocOfPath(path);
-            if (!doc && XPathEngineOptions.allowFileOpening == 1) doc = openChapter(m.doc, comp);
-        } else {
-            path = test;
-            doc = om_XPathFindOpenDoc(test);
-            if (!doc && XPathEngineOptions.allowFileOpening == 1) doc = openFile(path, m.doc);
-        }
-        F_ObjHandleT top = doc ? om_XPathMainFlowRoot(doc) : 0;
-        if (!top) return XR_SPENT;
-        m.doc = doc;
-        setRoot(m, rootOrNone(0, doc));
-        return top;
+    case XA_FMCHAP: {
+        // N is a book component element of book D: the open document of its component.
+        if (!m.node) return XR_SPENT;
+        F_ObjHandleT doc = om_BookComponentDoc(m.doc, 0, m.node, 0, 0, 0, 0, nullptr);
+        if (!doc && XPathEngineOptions.allowFileOpening == 1) doc = openChapter(m.doc, m.node);
+        return enterDocument(m, doc);
+    }
+    case XA_FMFILE: {
+        // The open document or book the text names (by id, path, file name, window label or part
+        // of its path), else the file it names.
+        F_ObjHandleT doc = om_DocFindOpen(test, 1, 1);
+        if (!doc && XPathEngineOptions.allowFileOpening == 1) doc = openFile(test, m.doc);
+        return enterDocument(m, doc);
     }
     default:
         return XR_SPENT;
@@ -613,8 +616,10 @@ bool lastStepIsPlain(const Machine &m) {
     return !step.firstChild || (step.firstChild == step.lastChild && om_XPathPrepareQuickPredicate(step.firstChild, p));
 }
 
-// Hands a match to take as if the call had ended: take may edit the document and read it again,
-// so nothing read in the call is kept while it runs, nor after it.
+// Hands a match to take as if the call had ended: nothing read in the call is kept while take
+// runs, so that take may read the documents, also through engine calls of its own. Take must not
+// edit them: the run keeps its place in the tree (the steps' candidates, the history), which an
+// edit would leave pointing at what is no longer there, and matches would be lost.
 bool takeOutsideTheCall(qv::FunctionRef<bool(F_ObjHandleT, IntT, F_ObjHandleT)> take, F_ObjHandleT node, IntT attr,
                         F_ObjHandleT doc) {
     const int depth = om_XPathCallReadsSuspend();
@@ -847,21 +852,37 @@ F_ObjHandleT opened(F_ObjHandleT doc) {
     return doc;
 }
 
-F_ObjHandleT openChapter(F_ObjHandleT book, F_ObjHandleT component) {
-    return opened(om_BookComponentDoc(book, component, 0, 1, 1, 1, 0, nullptr));
+F_ObjHandleT openChapter(F_ObjHandleT book, F_ObjHandleT componentElement) {
+    return opened(om_BookComponentDoc(book, 0, componentElement, 1, 1, 1, 0, nullptr));
+}
+
+// The open document or book of the file the path names, under this name or another (other
+// separators or case, ".." steps, a link); 0 when none.
+F_ObjHandleT openDocOfFile(const std::string &path) {
+    for (UIntT id : om_DocGetOpenIds(1, 1, 1)) {
+        std::string p = HostGetString(0, id, FP_Path);
+        if (!p.empty() && qv::sys::SameFile(p, path)) return id;
+    }
+    return 0;
+}
+
+// The file the path names, opened in view with the plain option set unless it is open already
+// (then its document, which the step did not open): a file is never open twice through a step.
+F_ObjHandleT openOnce(const std::string &path) {
+    if (path.empty()) return 0;
+    if (F_ObjHandleT open = openDocOfFile(path)) return open;
+    return opened(om_DocOpen(path.c_str(), 0, 0, 1, 0, 0, 1));
 }
 
 F_ObjHandleT openFile(const std::string &path, F_ObjHandleT current) {
-    if (path.empty()) return 0;
-    F_ObjHandleT doc = om_DocOpen(path.c_str(), 0, 0, 1, 0, 0, 1);
-    bool relative = path.find(':') == std::string::npos && path[0] != '\\' && path[0] != '/';
-    if (!doc && relative && current) {
-        StringT folder = nullptr;
-        om_PathDocFolder(current, nullptr, &folder);
-        if (folder && *folder) doc = om_DocOpen((std::string(folder) + path).c_str(), 0, 0, 1, 0, 0, 1);
-        F_ApiDeallocateString(&folder);
-    }
-    return opened(doc);
+    F_ObjHandleT doc = openOnce(path);
+    // A path with a drive names its file already: made absolute it would name none.
+    if (doc || !current || path.find(':') != std::string::npos) return doc;
+    StringT absolute = nullptr;
+    om_PathMakeAbsolute(path.c_str(), current, "", &absolute, 1);
+    doc = openOnce(absolute ? absolute : "");
+    F_ApiDeallocateString(&absolute);
+    return doc;
 }
 
 }  // namespace

@@ -16,9 +16,6 @@
 #include "xpath/xpath.h"
 #include "lib/run_state.h"
 
-// The host's text property reader may be missing from an older host.
-#pragma weak F_ApiGetTextPropVal
-
 namespace {
 
 // contains-ci and starts-with-ci fold case as the host does (F_StrICmp), accented capitals included.
@@ -424,7 +421,7 @@ void om_XPathFmPropertyValue(F_ObjHandleT doc, F_ObjHandleT elem, IntT, IntT cod
     }
     case FmProp::FChangeBar: {
         F_TextRangeT tr = F_ApiGetTextRange(doc, elem, FP_TextRange);
-        if (!tr.beg.objId || !F_ApiGetTextPropVal) {
+        if (!tr.beg.objId) {
             out.push_back("false");
             break;
         }

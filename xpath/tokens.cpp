@@ -45,6 +45,14 @@ const Keyword kFunctionKeywords[] = {
 
 bool startsWith(std::string_view s, const char *p) { return s.substr(0, std::strlen(p)) == p; }
 
+// Digits with an optional leading minus, leading zeros allowed: the shape of an integer written
+// bare. Whether its text is an integer (a LITERAL INTEGER) or not ("-0", eleven zeros, a number
+// past the 32-bit range: a LITERAL STRING) is the compiler's to tell.
+bool isNumberShaped(std::string_view s) {
+    size_t digits = (!s.empty() && s[0] == '-') ? 1 : 0;
+    return s.size() > digits && s.find_first_not_of("0123456789", digits) == std::string_view::npos;
+}
+
 // Tokens after which "and " and "or " are names.
 bool wordsAreNamesAfter(IntT p) {
     return p == XT_START || p == XT_LBRACKET || p == XT_AT || p == XT_SLASH || p == XT_DSLASH ||
@@ -90,7 +98,7 @@ IntT om_XPathClassifyOperand(std::string_view text, std::string &out) {
     }
     // An empty name (a lone "!") is a name all the same; what may follow decides the fault.
     om_XPathExtractName(text, out);
-    return om_XPathIsInteger(out) ? XT_NUMBER : XT_NAME;
+    return isNumberShaped(out) ? XT_NUMBER : XT_NAME;
 }
 
 IntT om_XPathNextToken(std::string_view t, IntT prev, std::string &out) {

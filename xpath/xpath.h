@@ -107,8 +107,9 @@ F_ObjHandleT om_FindNextNodeWithXpath(F_ObjHandleT doc, IntT sequence, F_ObjHand
                                       F_ObjHandleT *outDoc, IntT *outAttr);
 // The matches that calls of om_FindNextNodeWithXpath one after another would return, each handed
 // to take (node, attribute index, document) until the run ends or take answers false. The run
-// keeps its place in the tree between matches: take must not change the documents (collect the
-// matches, then act on them). False when the user stopped the run with Esc (CancelFlag is set).
+// keeps its place in the tree between matches: take may read the documents (also through runs of
+// its own) but must not edit them; a caller that acts on the matches collects them first, as every
+// caller does. False when the user stopped the run with Esc (CancelFlag is set).
 bool om_XPathRunMatches(F_ObjHandleT doc, IntT sequence, F_ObjHandleT start, F_ObjHandleT flow,
                         qv::FunctionRef<bool(F_ObjHandleT, IntT, F_ObjHandleT)> take);
 IntT om_XPathResetSequence(IntT sequence, int restoreParams);

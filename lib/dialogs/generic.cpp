@@ -82,14 +82,16 @@ void SetTitle(F_ObjHandleT dlg, ConStringT title, bool translate) {
     F_ApiSetString(0, dlg, FP_Title, t.c_str());
 }
 
-// Fills a text box and its pop-up from the caller's values ("*" or NULL skips each).
+// Fills a prompt, a text box and its pop-up from the caller's values ("*" or NULL skips the prompt
+// and the text). The plain drop-down dialog (plain) always fills the pop-up: with the list, or the
+// state's drop-down list for NULL, its empty entries dropped. The check-box dialogs skip a list that
+// is NULL, empty or whose first entry is "*".
 void FillDropDown(F_ObjHandleT dlg, IntT promptItem, ConStringT prompt, IntT textItem, ConStringT text, IntT popItem,
-                  const F_StringsT *list, const std::string &listTable, bool useStateList) {
+                  const F_StringsT *list, const std::string &listTable, bool plain) {
     if (prompt && !IsStar(prompt)) om_DlgSetLabel(dlg, promptItem, prompt, Table().c_str());
     if (text && !IsStar(text)) om_DlgSetText(dlg, textItem, text, listTable.c_str());
-    std::vector<std::string> entries = list ? qv::ReadStrings(list) : useStateList ? G().ddownList : std::vector<std::string>{};
-    if (list && !entries.empty() && entries[0] == "*") return;
-    if (!list && !useStateList) return;
+    std::vector<std::string> entries = list ? qv::ReadStrings(list) : plain ? G().ddownList : std::vector<std::string>{};
+    if (!plain && (entries.empty() || entries[0] == "*")) return;
     F_StringsT l = qv::NewStrings(entries);
     om_DlgSetListLabelsWithLead(dlg, popItem, &l, " ", listTable.c_str());
     F_ApiDeallocateStrings(&l);

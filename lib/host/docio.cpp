@@ -2,6 +2,7 @@
 // document's path.
 #include "lib/host/docio.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -29,12 +30,15 @@ void SetString(F_PropValsT *params, IntT number, const std::string &value) {
     v.sval = F_StrCopyString(value.c_str());
 }
 
-// The open table for the flags A, B, H, G, U.
-void FillOpen(F_PropValsT *p, bool a, bool b, bool h, bool g, bool u) {
-    SetInts(p, {{2, a ? 0 : 1}, {18, b ? 7 : 0}, {7, 0}, {43, 0}, {3, 1}, {17, b ? 7 : 0}, {20, 1},
-                {23, a ? 1 : 0}, {28, a ? 1 : 0}, {22, a ? 1 : 0}, {25, a ? 1 : 0}, {19, b ? 1 : 0},
-                {FS_MakeVisible, h ? 0 : 1}, {29, u ? 1 : 0}, {41, 0}, {42, 0}, {30, 0}, {40, g ? 1 : 0},
-                {24, a ? 1 : 11}, {15, 3}, {35, 3}, {36, 3}, {14, 3}});
+// The open table for the flags A, B, H, G, U; the parameters numbered in `leave` keep the values
+// the list holds.
+void FillOpen(F_PropValsT *p, bool a, bool b, bool h, bool g, bool u, std::initializer_list<IntT> leave = {}) {
+    const Setting table[] = {{2, a ? 0 : 1}, {18, b ? 7 : 0}, {7, 0}, {43, 0}, {3, 1}, {17, b ? 7 : 0}, {20, 1},
+                             {23, a ? 1 : 0}, {28, a ? 1 : 0}, {22, a ? 1 : 0}, {25, a ? 1 : 0}, {19, b ? 1 : 0},
+                             {FS_MakeVisible, h ? 0 : 1}, {29, u ? 1 : 0}, {41, 0}, {42, 0}, {30, 0},
+                             {40, g ? 1 : 0}, {24, a ? 1 : 11}, {15, 3}, {35, 3}, {36, 3}, {14, 3}};
+    for (const Setting &s : table)
+        if (std::find(leave.begin(), leave.end(), s.first) == leave.end()) SetInts(p, {s});
 }
 
 std::string DocPath(F_ObjHandleT doc) {
@@ -185,9 +189,10 @@ F_ObjHandleT om_DocOpenFromDoc(ConStringT path, F_ObjHandleT doc) {
         SetInts(p, {{29, 1}});
     }, true);
 }
-void om_OpenParamsFill(F_PropValsT *params) { FillOpen(params, true, true, false, true, false); }
+// The "fill a list" presets leave parameters 20, 7 and 43 as the list holds them.
+void om_OpenParamsFill(F_PropValsT *params) { FillOpen(params, true, true, false, true, false, {20, 7, 43}); }
 void om_OpenParamsFillHidden(F_PropValsT *params) {
-    FillOpen(params, true, true, false, true, false);
+    FillOpen(params, true, true, false, true, false, {20, 7, 43});
     SetInts(params, {{FS_MakeVisible, 0}, {41, 1}});
 }
 void om_OpenParamsFillNoSecond(F_PropValsT *params) {

@@ -5,15 +5,16 @@
 
 #include "lib/host/element_query.h"
 #include "lib/host/host_values.h"
+#include "lib/strings/heapstr.h"
 
 namespace {
 
 bool EqualCI(const std::string &a, const std::string &b) { return F_StrICmp(a.c_str(), b.c_str()) == 0; }
 
-// Lower-cases ASCII letters for the case-blind "contains" test.
-std::string FoldCase(std::string s) {
-    for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+// The case-blind "contains" test: the text holds the part once both are folded as the host's
+// comparison folds them (F_StrICmp), accented capitals included.
+bool ContainsFolded(const std::string &text, const std::string &foldedPart) {
+    return qv::FoldCase(text).find(foldedPart) != std::string::npos;
 }
 
 bool IsVisible(F_ObjHandleT id) { return F_ApiGetInt(0, id, FP_IsOnScreen) != 0; }
@@ -166,12 +167,12 @@ F_ObjHandleT om_DocFindByPathLast(const std::string &path) { return FindByPathIn
 F_ObjHandleT om_BookFindByPath(const std::string &path) { return FindByPathIn(OpenBooks(), path, false); }
 
 F_ObjHandleT om_DocFindByLabel(const std::string &label, IntT, IntT contains, IntT caseFlag) {
+    const std::string folded = qv::FoldCase(label);
     for (F_ObjHandleT d : OpenDocs()) {
         std::string l = HostGetString(0, d, FP_Label);
         bool hit;
         if (contains == 1)
-            hit = caseFlag == 1 ? l.find(label) != std::string::npos
-                                : FoldCase(l).find(FoldCase(label)) != std::string::npos;
+            hit = caseFlag == 1 ? l.find(label) != std::string::npos : ContainsFolded(l, folded);
         else
             hit = caseFlag == 1 ? l == label : EqualCI(l, label);
         if (hit) return d;
@@ -186,13 +187,13 @@ F_ObjHandleT om_DocFindOpen(const std::string &text, IntT contains, IntT books) 
         if (F_OBJ_KIND(n) == FO_Doc) return n;
         if (F_OBJ_KIND(n) == FO_Book && books == 1 && om_BookIsOpen(n)) return n;
     }
-    std::string folded = FoldCase(x);
+    const std::string folded = qv::FoldCase(x);
     for (UIntT id : om_DocGetOpenIds(books, 1, 1)) {
         std::string p = HostGetString(0, id, FP_Path);
         if (p.empty()) p = HostGetString(0, id, FP_Label);
         p = DocPathNormalized(p);
         if (EqualCI(p, x) || EqualCI(DocPathFileName(p), x)) return id;
-        if (contains == 1 && FoldCase(p).find(folded) != std::string::npos) return id;
+        if (contains == 1 && ContainsFolded(p, folded)) return id;
     }
     return 0;
 }

@@ -514,20 +514,19 @@ RealT om_MathPow(RealT base, RealT exponent) { return std::pow(base, exponent); 
 RealT om_MathSqrt(RealT x) { return std::sqrt(x); }
 RealT om_MathAbsDiff(RealT a, RealT b) { return std::fabs(a - b); }
 
-// A whole number from max(low, 1) to high (drawn as rand modulo high plus 1, again while below
-// low), divided by the divisor when it is not 0; low when low is not below high or high is
-// below 1 (no number can be drawn then).
+// Low when low is not below high, or when high is below 1 (no number can be drawn then);
+// otherwise a whole number from max(low, 1) to high (drawn as rand modulo high plus 1, again while
+// below low), divided by the divisor when it is not 0.
 RealT om_MathRandom(IntT low, IntT high, IntT divisor) {
+    if (low >= high || high < 1) return low;
     RealT value = low;
-    if (low < high && high >= 1) {
-        auto &random = qv::sys::CurrentRandom();
-        for (int draws = 0; draws < kRandomDrawLimit; ++draws) {
-            unsigned r = static_cast<unsigned>(random ? random() : std::rand());
-            long long v = static_cast<long long>(r % static_cast<unsigned>(high)) + 1;
-            if (v >= low) {
-                value = static_cast<RealT>(v);
-                break;
-            }
+    auto &random = qv::sys::CurrentRandom();
+    for (int draws = 0; draws < kRandomDrawLimit; ++draws) {
+        unsigned r = static_cast<unsigned>(random ? random() : std::rand());
+        long long v = static_cast<long long>(r % static_cast<unsigned>(high)) + 1;
+        if (v >= low) {
+            value = static_cast<RealT>(v);
+            break;
         }
     }
     return divisor ? value / divisor : value;

@@ -259,7 +259,14 @@ void om_StringsSortNumeric(F_StringsT *list, IntT descending) {
     if (Length(list) < 2) return;
     std::vector<std::pair<RealT, std::string>> keyed;
     for (std::string &e : qv::ReadStrings(list)) keyed.emplace_back(F_StrToReal(e.c_str()), std::move(e));
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    // The bubble sort as the library states it, which no sort of the standard library matches when
+    // a value is not a number: an entry is swapped with the next only when the next value is
+    // smaller, so a "nan" (which is neither smaller nor greater) stays where it is, and ties keep
+    // their order.
+    const size_t n = keyed.size();
+    for (size_t pass = n - 1; pass-- > 0;)
+        for (size_t i = pass; i + 1 < n; ++i)
+            if (keyed[i + 1].first < keyed[i].first) std::swap(keyed[i], keyed[i + 1]);
     if (descending) std::reverse(keyed.begin(), keyed.end());
     Texts entries;
     for (auto &k : keyed) entries.push_back(std::move(k.second));

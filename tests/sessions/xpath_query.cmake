@@ -57,12 +57,21 @@ query(0 "/doc[1]/i[4]" "" ${ints} "//i[@n = '-0']")
 query(1 "" "nothing matches" ${ints} "//i[@n = '00000000000']")
 query(0 "/doc[1]/i[2]" "" ${ints} "//i[@n = '0000000000']")
 query(0 "/doc[1]/i[3]" "" ${ints} "//i[@n = 7]")
-# A bare -0 or 2147483648 is a name (a child step that finds nothing); quoted, a text, which as a
-# lone predicate holds.
-query(1 "0" "nothing matches" ${ints} "//i[-0]" --count)
-query(1 "0" "nothing matches" ${ints} "//i[2147483648]" --count)
-query(0 "4" "" ${ints} "//i['2147483648']" --count)
+# -0, 2147483648 and eleven zeros are texts, bare as quoted: a lone text in a predicate holds.
+foreach(text -0 2147483648 00000000000 "'2147483648'")
+  query(0 "4" "" ${ints} "//i[${text}]" --count)
+endforeach()
 query(0 "/doc[1]/i[2]" "" ${ints} "//i[2]")
+# Examples of docs/xpath.md: matches come in the order the steps find them (the children of each
+# d in turn); a second predicate counts among all candidates; 1+1 is a path, not a text; not()
+# holds no comparison.
+file(WRITE ${WORK_DIR}/nested.xml "<d id=\"1\"><d id=\"2\"><d id=\"3\"><d id=\"4\"/><d id=\"5\"/></d></d><d id=\"6\"/></d>\n")
+query(0 "/d[1]/d[1]/@id	2|/d[1]/d[2]/@id	6|/d[1]/d[1]/d[1]/@id	3|/d[1]/d[1]/d[1]/d[1]/@id	4|/d[1]/d[1]/d[1]/d[2]/@id	5"
+      "" ${WORK_DIR}/nested.xml "//d/d/@id" --values)
+file(WRITE ${WORK_DIR}/ak.xml "<s><a/><a k=\"1\"/><a k=\"2\" n=\"1+1\"/></s>\n")
+query(0 "/s[1]/a[2]" "" ${WORK_DIR}/ak.xml "//a[@k][2]")
+query(1 "" "nothing matches" ${WORK_DIR}/ak.xml "//a[@n = 1+1]")
+query(2 "" "XPath error 50171: " ${WORK_DIR}/ak.xml "//a[not(@k = '1')]")
 # A lone "!" is an empty name, which may not follow a name.
 query(2 "" "XPath error 50157: " ${ints} "//i!b")
 # An element that holds only empty elements lies, empty, where the next paragraph starts (one
