@@ -177,6 +177,9 @@ TEST(StringLists, SortsAreStableAndDescendingReverses) {
     List nanDown({"2", "1", "nan", "4", "3"});
     om_StringsSortNumeric(&nanDown.l, 1);
     EXPECT_EQ(nanDown.v(), (Strs{"4", "3", "nan", "2", "1"}));
+    List fenced({"5", "nan", "3", "nan", "1"});  // no number passes a "nan"
+    om_StringsSortNumeric(&fenced.l, 0);
+    EXPECT_EQ(fenced.v(), (Strs{"5", "nan", "3", "nan", "1"}));
 }
 
 TEST(StringLists, EntryWideEdits) {
