@@ -4,7 +4,7 @@
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(WRITE ${WORK_DIR}/stars.xml "<doc><p k=\"*\"/><p k=\"b\"/></doc>\n")
 file(WRITE ${WORK_DIR}/offers.qvs [=[
-answer alert yes
+answer start yes
 open stars.xml
 command Quorvane_Cmd_Node_Wizard
 dialog qv_DialogNodeWizard "choose 31 \"Replace values with spec\""
