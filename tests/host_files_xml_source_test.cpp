@@ -48,6 +48,10 @@ TEST_F(HostFilesXmlSource, ExternalFilesOutsideTheRulesAreRefusedByName) {
     std::string amplified = "<!DOCTYPE r [<!ENTITY big \"" + big + "\">]>\n<r>";
     for (int i = 0; i < 40000; ++i) amplified += "<p>&big;</p>";
     amplified += "</r>\n";
+    // An external entity counts once among the files, however often it is referenced.
+    std::string chapterRefs = "<!DOCTYPE r [<!ENTITY big SYSTEM \"big.txt\">]>\n<r>";
+    for (int i = 0; i < 400; ++i) chapterRefs += "<p>&big;</p>";
+    chapterRefs += "</r>\n";
     struct Case {
         const char *name;
         std::vector<std::pair<std::string, std::string>> files;  // the first is opened
@@ -68,6 +72,9 @@ TEST_F(HostFilesXmlSource, ExternalFilesOutsideTheRulesAreRefusedByName) {
          {{"doc/missing.xml", "<!DOCTYPE r [<!ENTITY ch SYSTEM \"ch9.xml\">]>\n<r>&ch;</r>\n"}},
          "of the entity \"ch\" cannot be read"},
         {"amplification", {{"doc/amplified.xml", amplified}}, "entity references expand the document"},
+        {"external amplification",
+         {{"doc/chapters.xml", chapterRefs}, {"doc/big.txt", big}},
+         "entity references expand the document to more than 5 times"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -210,6 +210,15 @@ TEST_F(HostFilesXml, HostileAndBrokenFilesAreRefusedSafely) {
         prev = c;
     }
     laughs += "]>\n<r>&k;</r>\n";
+    // Parameter entities that expand into ten thousand declarations: libxml2 reports a fatal error
+    // at the first and would recover from it for ever after.
+    std::string declarations = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n<!ENTITY % x0 \"<!-- c -->\">\n";
+    for (int i = 1; i <= 4; ++i) {
+        declarations += "<!ENTITY % x" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) declarations += "&#37;x" + std::to_string(i - 1) + ";";
+        declarations += "\">\n";
+    }
+    declarations += "%x4;\n]>\n<r/>\n";
     struct Case {
         const char *name;
         std::string content;  // "" = the file does not exist
@@ -217,6 +226,7 @@ TEST_F(HostFilesXml, HostileAndBrokenFilesAreRefusedSafely) {
         {"missing.xml", ""},
         {"deep.xml", "<?xml version=\"1.0\"?>\n" + deep},
         {"laughs.xml", laughs},
+        {"declarations.xml", declarations},
         {"binary.fm", std::string("\x01\x02\x03garbage", 10)},
         {"empty.xml", "<?xml version=\"1.0\"?>\n"},
         {"badnative.fm", "<qvdocument version=\"1\"><flows><flow name=\"Main\"><t>x</t></flow></flows></qvdocument>"},

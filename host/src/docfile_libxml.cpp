@@ -125,9 +125,13 @@ xmlParserInputPtr FolderRuleLoader(const char *url, const char *id, xmlParserCtx
         if (dtd && record.missingDtd.empty()) record.missingDtd = "\"" + file + (other ? "\", which is not a regular file," : "\"");
         return nullptr;
     }
-    record.textDecls[file] = TextDeclarationOf(file);
-    uintmax_t size = fs::file_size(file, ec);
-    if (!ec) record.bytesRead += size;
+    // A file counts once however often it is read: an entity referenced again is expansion, which
+    // the reader bounds, not more of the files.
+    if (record.textDecls.emplace(file, std::string()).second) {
+        record.textDecls[file] = TextDeclarationOf(file);
+        uintmax_t size = fs::file_size(file, ec);
+        if (!ec) record.bytesRead += size;
+    }
     return in;
 }
 

@@ -55,7 +55,7 @@ struct ErrorLog {
     ReadFailure Failure(int line) const;
 };
 
-// What the loader did during one SAX read: the bytes of every file it let in, and the first
+// What the loader did during one SAX read: the bytes of every file it let in (each file once), and the first
 // external general and parameter entity it could not or would not load.
 struct LoadRecord {
     uint64_t bytesRead = 0;

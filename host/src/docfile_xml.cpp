@@ -510,7 +510,14 @@ void OnText(void *ctx, const xmlChar *ch, int len) {
     }
 }
 
-void OnError(void *ctx, xmlErrorPtr error) { StateOf(ctx).errors.Record(error); }
+// The first fatal error of the document's own parser ends the read: what libxml2 would recover
+// from it is never used, and its recovery can take longer than any user waits (parameter entities
+// expanding into broken declarations).
+void OnError(void *ctx, xmlErrorPtr error) {
+    XmlRead &st = StateOf(ctx);
+    st.errors.Record(error);
+    if (error && error->level == XML_ERR_FATAL && ctx == st.ctxt) xmlStopParser(st.ctxt);
+}
 
 // The encoding a file is written in when it is not UTF-8 ("" for UTF-8): UTF-16 by its byte
 // order mark or its first characters, else the encoding its XML declaration names. The stream is
