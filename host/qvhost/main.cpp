@@ -22,8 +22,8 @@ namespace {
 
 const char kUsage[] =
     R"(usage: qvhost [OPTIONS] run SCRIPT
-       qvhost [--plugin MODULE] [--client-dir DIR] query DOCUMENT EXPRESSION [--flow NAME] [--start PATH]
-                                                          [--values | --count]
+       qvhost [--plugin MODULE] [--client-dir DIR] [--host-version V] [--quiet]
+              query DOCUMENT EXPRESSION [--flow NAME] [--start PATH] [--values | --count]
        qvhost --help
 
 Starts a host session, loads the plug-in module and plays SCRIPT as the session's user. The
@@ -50,9 +50,9 @@ query prints each match of the XPath expression as its element path ("/doc[1]/se
 --values adds a tab and the match's value (an element's text, an attribute's value), --count
 prints only the number of matches. It exits 0 when something matched, 1 when nothing did, 2 for
 a bad command line, a module that does not load, an expression that does not compile or a flow
-or start element not found, 3 when the document cannot be opened; the message on standard
-error. Its settings go below %APPDATA% when that is set, else into a temporary folder of its own
-that is removed at exit.
+or start element not found, 3 when the document cannot be opened, 4 when the output cannot be
+written; the message on standard error (qvhost query --help: its options). Its settings go below
+%APPDATA% when that is set, else into a temporary folder of its own that is removed at exit.
 
 A long operation's status box shows its lines in the transcript as they change; on a terminal
 they also make one status line on standard error that rewrites itself and is cleared at the end.
@@ -68,19 +68,6 @@ fs::path ProgramFolder() {
 int Usage(const std::string &why) {
     std::cerr << "qvhost: " << why << "\n" << kUsage;
     return 2;
-}
-
-// "16.0" or "15" -> major and minor; false when it is not a version.
-bool ParseVersion(const std::string &text, IntT *major, IntT *minor) {
-    size_t dot = text.find('.');
-    std::string a = text.substr(0, dot), b = dot == std::string::npos ? "0" : text.substr(dot + 1);
-    auto digits = [](const std::string &s) {
-        return !s.empty() && s.size() < 4 && s.find_first_not_of("0123456789") == std::string::npos;
-    };
-    if (!digits(a) || !digits(b)) return false;
-    *major = std::stoi(a);
-    *minor = std::stoi(b);
-    return true;
 }
 
 }  // namespace
@@ -129,7 +116,7 @@ int main(int argc, char **argv) {
     if (script.empty()) return Usage("no script to run");
 
     IntT major = 0, minor = 0;
-    if (!ParseVersion(version, &major, &minor) || (major != 16 && major != 15))
+    if (!ParseHostVersion(version, &major, &minor))
         return Usage("the host version is 16.0 or 15.0, not \"" + version + "\"");
     host::TheSession().versionMajor = major;
     host::TheSession().versionMinor = minor;

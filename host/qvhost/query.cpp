@@ -6,19 +6,27 @@
 // Exit status: 0 when something matched, 1 when nothing did, 2 for a bad command line, a module
 // that does not load, an expression that does not compile (its error code and message on
 // standard error) or a flow, start element or search that fails, 3 when the document cannot be
-// opened. Without %APPDATA% the plug-in's settings go into a temporary folder of the command's
-// own, removed at exit.
+// opened, 4 when the output cannot be written. Without %APPDATA% the plug-in's settings go into a
+// temporary folder of the command's own, removed at exit, on SIGINT, SIGTERM and SIGHUP and when
+// the reader of the output goes away (SIGPIPE) too.
 #include "query.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -35,19 +43,21 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kUsage[] =
-    "usage: qvhost [--plugin MODULE] [--client-dir DIR] query DOCUMENT EXPRESSION [--flow NAME] [--start PATH]\n"
-    "                                                  [--values | --count]\n"
+    "usage: qvhost [--plugin MODULE] [--client-dir DIR] [--host-version 16.0|15.0] [--quiet]\n"
+    "              query DOCUMENT EXPRESSION [--flow NAME] [--start PATH] [--values | --count]\n"
     "  prints each match of the XPath expression in the document as its element path\n"
     "  --flow NAME   search that flow only (default: no flow restriction)\n"
     "  --start PATH  the context element of a relative expression, as a path such as /doc[1]/sec[2]\n"
-    "  --values      print each match's value after its path and a tab: an element's text, an\n"
-    "                attribute's value (tabs and line breaks in it become blanks)\n"
+    "  --values      print each match's value after its path and a tab: the text of an element and\n"
+    "                of everything in it, an attribute's value (tabs and line breaks become blanks)\n"
     "  --count       print only the number of matches\n"
+    "  --            what follows is the document and the expression, even when it begins with -\n"
     "  exit status: 0 something matched, 1 nothing matched, 2 a bad command line, a module that\n"
     "  does not load, an expression that does not compile, or a flow or start element not found,\n"
-    "  3 the document cannot be opened; the message on standard error\n"
+    "  3 the document cannot be opened, 4 the output cannot be written; the message on standard\n"
+    "  error\n"
     "  settings: the plug-in's settings folder is below %APPDATA% when it is set, else in a\n"
-    "  temporary folder removed at exit\n";
+    "  temporary folder removed at exit (and when the query is ended by a signal)\n";
 
 // Bound of the match loop (more matches than any document has nodes).
 constexpr long kMatchLimit = 100000000;
@@ -67,6 +77,26 @@ struct QueryArgs {
     std::string plugin, clientDir, document, expression, flow, start;
     bool values = false, count = false;
 };
+
+// Output goes to the standard output through write(2), so that a failure is seen with its cause.
+// A reader that went away (EPIPE: `| head`) ends the query as SIGPIPE would, quietly, once the
+// temporary settings are gone; any other failure is an error of its own (status 4).
+constexpr int kOutputFailed = 4;
+void endBySignal(int sig);
+bool writeOut(const std::string &text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0 && errno == EPIPE) endBySignal(SIGPIPE);
+            std::cerr << "qvhost: cannot write the output: " << (n < 0 ? std::strerror(errno) : "nothing written") << "\n";
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
 
 // The plug-in's answer to one call string.
 IntT call(const std::string &message) { return F_ApiCallClient("Quorvane", message.c_str()); }
@@ -257,7 +287,7 @@ int runQuery(const QueryArgs &a) {
         IntT m = call(find);
         if (m == 0) break;
         if (m < 100) {
-            std::cout << out;
+            if (!writeOut(out)) return kOutputFailed;
             std::cerr << "qvhost: the search stopped (answer " << m << ")\n";
             return 2;
         }
@@ -268,13 +298,12 @@ int runQuery(const QueryArgs &a) {
         if (a.values) out += '\t' + matchValue(doc, mdoc, F_ObjHandleT(m), attr);
         out += '\n';
         if (out.size() > (1 << 16)) {
-            std::cout << out;
+            if (!writeOut(out)) return kOutputFailed;
             out.clear();
         }
     }
     if (a.count) out = std::to_string(n) + "\n";
-    std::cout << out;
-    std::cout.flush();
+    if (!writeOut(out)) return kOutputFailed;
     if (n == 0) std::cerr << "qvhost: nothing matches " << a.expression << "\n";
     return n > 0 ? 0 : 1;
 }
@@ -295,25 +324,99 @@ std::string temporarySettings() {
     return dir;
 }
 
+// The temporary settings folder ("" = none) and the lock that makes its removal happen once,
+// whether the query ends, fails or is ended by a signal.
+std::mutex gSettingsLock;
+std::string gSettings;
+
+void removeSettings() {
+    std::lock_guard<std::mutex> hold(gSettingsLock);
+    if (gSettings.empty()) return;
+    std::error_code ec;
+    fs::remove_all(gSettings, ec);
+    gSettings.clear();
+}
+
+// Ends the process by `sig` as its default action would (the shell sees the signal), after the
+// temporary settings are removed.
+void endBySignal(int sig) {
+    removeSettings();
+    std::cout.flush();
+    std::cerr.flush();
+    ::signal(sig, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    ::raise(sig);
+    std::_Exit(128 + sig);
+}
+
+// The signals that end a query (Ctrl-C, a kill, a closed terminal) are taken by a thread of their
+// own: they are blocked before any other thread starts, so every thread inherits the block, and
+// the watcher removes the temporary settings before the signal ends the process. SIGPIPE is
+// ignored: a write to a reader that went away fails with EPIPE, which writeOut handles.
+void watchSignals() {
+    ::signal(SIGPIPE, SIG_IGN);
+    static sigset_t ending;
+    sigemptyset(&ending);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction now {};
+        // A signal the query was started to ignore (nohup, a background job) stays ignored.
+        if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) sigaddset(&ending, sig);
+    }
+    if (pthread_sigmask(SIG_BLOCK, &ending, nullptr) != 0) return;
+    std::thread([] {
+        int sig = 0;
+        while (sigwait(&ending, &sig) != 0) {
+        }
+        endBySignal(sig);
+    }).detach();
+}
+
 }  // namespace
+
+bool ParseHostVersion(const std::string &text, IntT *major, IntT *minor) {
+    size_t dot = text.find('.');
+    std::string a = text.substr(0, dot), b = dot == std::string::npos ? "0" : text.substr(dot + 1);
+    auto digits = [](const std::string &s) {
+        return !s.empty() && s.size() < 4 && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digits(a) || !digits(b)) return false;
+    *major = std::stoi(a);
+    *minor = std::stoi(b);
+    return (*major == 16 || *major == 15);
+}
 
 int QueryCommandIfAsked(int argc, char **argv) {
     QueryArgs a;
     a.plugin = (programFolder() / "Quorvane_FM2020.so").string();
+    std::string version;
+    // The options before "query" (those of a session that apply to a query too).
     int i = 1;
     for (; i < argc; ++i) {
         std::string arg = argv[i];
-        if ((arg == "--plugin" || arg == "--client-dir") && i + 1 < argc) {
-            (arg == "--plugin" ? a.plugin : a.clientDir) = argv[++i];
+        if ((arg == "--plugin" || arg == "--client-dir" || arg == "--host-version") && i + 1 < argc) {
+            (arg == "--plugin" ? a.plugin : arg == "--client-dir" ? a.clientDir : version) = argv[++i];
+        } else if (arg == "--quiet") {  // a query shows no transcript in any case
         } else {
             break;
         }
     }
     if (i >= argc || std::string(argv[i]) != "query") return -1;
     std::vector<std::string> words;
+    bool optionsEnd = false;
     for (++i; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--flow" || arg == "--start") {
+        if (optionsEnd || arg.size() < 2 || arg[0] != '-' || (arg[1] != '-' && arg != "-h")) {
+            words.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnd = true;
+        } else if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            std::cout.flush();
+            return std::cout ? 0 : kOutputFailed;
+        } else if (arg == "--flow" || arg == "--start") {
             if (i + 1 >= argc) return usage(arg + " needs a value");
             (arg == "--flow" ? a.flow : a.start) = argv[++i];
         } else if (arg == "--values") {
@@ -321,19 +424,36 @@ int QueryCommandIfAsked(int argc, char **argv) {
         } else if (arg == "--count") {
             a.count = true;
         } else {
-            words.push_back(arg);
+            return usage("unknown option \"" + arg + "\" for query");
         }
     }
-    if (words.size() != 2) return usage("query needs a document and an expression");
+    if (words.size() < 2) return usage("query needs a document and an expression");
+    if (words.size() > 2) return usage("unexpected word \"" + words[2] + "\" after the expression");
     if (a.values && a.count) return usage("--values and --count do not go together");
     a.document = words[0];
     a.expression = words[1];
-    std::string settings = temporarySettings();
-    int status = runQuery(a);
-    if (!settings.empty()) {
-        std::error_code ec;
-        fs::remove_all(settings, ec);
+    if (a.expression.find_first_not_of(" \t\r\n") == std::string::npos)
+        return usage("the expression is empty");
+    if (!version.empty()) {
+        IntT major = 0, minor = 0;
+        if (!ParseHostVersion(version, &major, &minor))
+            return usage("the host version is 16.0 or 15.0, not \"" + version + "\"");
+        host::TheSession().versionMajor = major;
+        host::TheSession().versionMinor = minor;
     }
+    // Output that can go nowhere is refused before any work (a file opened later could take the
+    // closed descriptor's number and receive the matches).
+    if (::fcntl(STDOUT_FILENO, F_GETFL) == -1) {
+        std::cerr << "qvhost: cannot write the output: the standard output is closed\n";
+        return kOutputFailed;
+    }
+    watchSignals();
+    {
+        std::lock_guard<std::mutex> hold(gSettingsLock);  // a signal now waits until the folder is known
+        gSettings = temporarySettings();
+    }
+    int status = runQuery(a);
+    removeSettings();
     // The answer is complete: the process ends here, without taking the session's documents
     // apart object by object (millions of elements for a large file) only to give the memory back.
     std::cout.flush();

@@ -437,10 +437,17 @@ bool PlayLine(Script &s, const std::string &raw, std::string *error) {
     if (line.empty() || line[0] == '#') return true;
     Words words;
     if (!SplitWords(line, words, error)) return false;
-    // "try COMMAND ...": a refusal is recorded in the transcript and the session goes on.
+    // "try COMMAND ...": a refusal is recorded in the transcript and the session goes on. A try
+    // inside a try adds nothing (the inner one never fails), so all of them are taken at once.
     if (words[0] == "try" && words.size() > 1) {
-        std::string inner = Trim(line.substr(3));
-        if (!PlayLine(s, inner, error)) host::Transcript("refused: " + *error);
+        size_t at = 3;
+        auto blank = [&](size_t i) { return i < line.size() && (line[i] == ' ' || line[i] == '\t'); };
+        while (true) {
+            while (blank(at)) ++at;
+            if (line.compare(at, 3, "try") != 0 || !blank(at + 3)) break;
+            at += 3;
+        }
+        if (!PlayLine(s, line.substr(at), error)) host::Transcript("refused: " + *error);
         return true;
     }
     std::string name = words[0];
@@ -516,11 +523,48 @@ bool StartPlugin(const std::function<bool(std::string *)> &start, std::string *w
     return true;
 }
 
+// The bounds of a script: a session is written by hand or by a small program, never this large.
+constexpr uintmax_t kScriptBytesMax = 64u << 20;
+constexpr size_t kScriptLineMax = 1u << 20;
+
+// Whether the script can be played: a regular file of text within the bounds (a device, a pipe or
+// a folder could be read for ever, and binary data is no script). "" when it can, else why not.
+std::string ScriptProblem(const std::string &scriptPath, std::ifstream &in) {
+    std::error_code ec;
+    fs::file_status st = fs::status(scriptPath, ec);
+    if (ec || !fs::exists(st)) return "cannot read the script " + scriptPath;
+    if (!fs::is_regular_file(st)) return "the script " + scriptPath + " is not a regular file";
+    uintmax_t size = fs::file_size(scriptPath, ec);
+    if (!ec && size > kScriptBytesMax)
+        return "the script " + scriptPath + " is larger than " + std::to_string(kScriptBytesMax >> 20) + " MB";
+    if (!in) return "cannot read the script " + scriptPath;
+    // Text: no NUL byte, and no line longer than the bound.
+    std::string chunk(1 << 16, '\0');
+    size_t lineLength = 0, line = 1;
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        size_t n = static_cast<size_t>(in.gcount());
+        for (size_t i = 0; i < n; ++i) {
+            char c = chunk[i];
+            if (c == '\0') return "the script " + scriptPath + " is not text (line " + std::to_string(line) + " holds a NUL byte)";
+            if (c == '\n') {
+                ++line;
+                lineLength = 0;
+            } else if (++lineLength > kScriptLineMax) {
+                return "line " + std::to_string(line) + " of the script " + scriptPath + " is longer than " +
+                       std::to_string(kScriptLineMax >> 20) + " MB";
+            }
+        }
+    }
+    in.clear();
+    in.seekg(0);
+    return {};
+}
+
 int RunSessionScript(const std::string &scriptPath, std::string *error,
                      const std::function<bool(std::string *)> &start) {
-    std::ifstream in(scriptPath);
-    if (!in) {
-        *error = "cannot read the script " + scriptPath;
+    std::ifstream in(scriptPath, std::ios::binary);
+    if (std::string problem = ScriptProblem(scriptPath, in); !problem.empty()) {
+        *error = problem;
         return 1;
     }
     Script s;

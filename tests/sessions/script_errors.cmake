@@ -35,3 +35,29 @@ execute_process(COMMAND ${QVHOST} --help RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "expect-transcript TEXT")
   message(FATAL_ERROR "--help should document the session language")
 endif()
+
+# A try inside a try is one try, however deep (no recursion per word); a script is a regular file
+# of text within sane bounds, else it is refused before anything is played.
+string(REPEAT "try " 100000 tries)
+file(WRITE ${WORK_DIR}/tries.qvs "${tries}frobnicate now\nnote after\nexpect-transcript refused: unknown command \"frobnicate\"\n")
+execute_process(COMMAND ${QVHOST} ${plugin} run ${WORK_DIR}/tries.qvs RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nested tries should refuse the inner line and go on: ${rc} ${err}")
+endif()
+string(REPEAT "x" 1048577 long)
+file(WRITE ${WORK_DIR}/long.qvs "note short\nnote ${long}\n")
+# CMake's strings hold no NUL byte: printf writes the binary script.
+execute_process(COMMAND printf "note a\\nnote b\\000c\\n" OUTPUT_FILE ${WORK_DIR}/nul.qvs)
+foreach(refused
+    "/dev/zero|is not a regular file"
+    "${WORK_DIR}|is not a regular file"
+    "${WORK_DIR}/long.qvs|line 2 of the script .* is longer than 1 MB"
+    "${WORK_DIR}/nul.qvs|is not text \\(line 2 holds a NUL byte\\)")
+  string(REPLACE "|" ";" parts "${refused}")
+  list(GET parts 0 file)
+  list(GET parts 1 pattern)
+  execute_process(COMMAND ${QVHOST} ${plugin} run ${file} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "${pattern}" OR NOT out STREQUAL "")
+    message(FATAL_ERROR "${file} should be refused before it is played (${pattern}): ${rc} ${err} ${out}")
+  endif()
+endforeach()

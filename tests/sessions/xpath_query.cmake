@@ -88,6 +88,37 @@ query(2 "" "do not go together" ${doc} "//para" --values --count)
 query(3 "" "cannot open" ${SOURCE_DIR}/tests/data/no_such_file.xml "//a")
 query(2 "" "no flow \"Nope\"" ${doc} "//a" --flow Nope)
 query(2 "" "no element at /doc/sec\\[3\\]" ${doc} "para" --start "/doc/sec[3]")
+# A misspelt option or an extra word is named; an empty expression, or one of blanks, is one
+# answer; "--" ends the options; the session's global options apply before "query".
+query(2 "" "unknown option \"--valeus\" for query" ${doc} "//para" --valeus)
+query(2 "" "unexpected word \"extra\" after the expression" ${doc} "//para" extra)
+foreach(empty "" "   ")
+  execute_process(COMMAND ${QVHOST} query ${doc} "${empty}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "^qvhost: the expression is empty")
+    message(FATAL_ERROR "query of \"${empty}\": status ${status}, output \"${out}\", stderr \"${err}\"")
+  endif()
+endforeach()
+query(0 "/doc[1]/sec[1]/title[1]" "" -- ${doc} "//title")
+foreach(help --help -h)
+  execute_process(COMMAND ${QVHOST} query ${help} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0 OR NOT out MATCHES "^usage: .*--values" OR NOT err STREQUAL "")
+    message(FATAL_ERROR "query ${help}: status ${status}, output \"${out}\", stderr \"${err}\"")
+  endif()
+endforeach()
+execute_process(COMMAND ${QVHOST} --quiet --host-version 15.0 query ${doc} "//title"
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out STREQUAL "/doc[1]/sec[1]/title[1]\n")
+  message(FATAL_ERROR "global options before query: status ${status}, output \"${out}\" (${err})")
+endif()
+# Output that cannot be written is an error of its own (status 4), with its cause.
+execute_process(COMMAND ${QVHOST} query ${doc} "//para" OUTPUT_FILE /dev/full RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 4 OR NOT err MATCHES "cannot write the output: No space left on device")
+  message(FATAL_ERROR "a query into a full disk: status ${status}, stderr \"${err}\"")
+endif()
+execute_process(COMMAND sh -c "\"$0\" query \"$1\" //para >&-" ${QVHOST} ${doc} RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 4 OR NOT err MATCHES "the standard output is closed")
+  message(FATAL_ERROR "a query with its standard output closed: status ${status}, stderr \"${err}\"")
+endif()
 
 # Without %APPDATA% the settings live in a temporary folder of the query's own, removed at exit:
 # neither the home folder nor the temporary folder keeps anything.
