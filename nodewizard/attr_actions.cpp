@@ -232,26 +232,23 @@ NWActionError om_NWAttrRemoveInvalidNamed(F_ObjHandleT doc, F_ObjHandleT elem, c
                                           IntT attrIndex, IntT sequence) {
     if (NWActionError r = CheckIds(doc, elem)) return r;
     NWActionError result = 0, removals = 0;
-    bool matched = AttrList(doc, elem).validIndex(attrIndex);
+    // The matched attribute and the places that the count compares are those of the list before
+    // any removal: each removal moves the attributes after it, and the attribute the query matched
+    // is the one of its name wherever that moves it.
+    AttrList before(doc, elem);
+    const bool matched = before.validIndex(attrIndex);
+    const std::string matchedName = matched ? before.attrs()[attrIndex].name : "";
     for (const std::string &name : names) {
         AttrList list(doc, elem);  // earlier removals shift the list
-        if (name == NW_XPATH_MATCH) {
-            if (!matched || !list.validIndex(attrIndex)) {
-                result = NWResult::NoMatchedAttr;
-                continue;
-            }
-            if (om_AttrIsDeclared(doc, elem, "", attrIndex)) {
-                result = NWResult::AttrDeclared;
-                continue;
-            }
-            FA_errno = 0;
-            F_ApiDeleteInvalidAttribute(doc, list.attrs()[attrIndex].name.c_str(), 0, elem);
-            if (!FA_errno) ++removals;
+        const bool matchedEntry = name == NW_XPATH_MATCH;
+        if (matchedEntry && !matched) {
+            result = NWResult::NoMatchedAttr;
             continue;
         }
-        IntT i = list.find(name, -1);
+        // The matched attribute that an earlier name of the list removed is gone as asked.
+        IntT i = matchedEntry ? list.lastIndexOf(matchedName) : list.find(name, -1);
         if (i < 0) {
-            result = NWResult::AttrNotFound;
+            if (!matchedEntry) result = NWResult::AttrNotFound;
             continue;
         }
         if (om_AttrIsDeclared(doc, elem, "", i)) {
@@ -259,15 +256,10 @@ NWActionError om_NWAttrRemoveInvalidNamed(F_ObjHandleT doc, F_ObjHandleT elem, c
             continue;
         }
         FA_errno = 0;
-        F_ApiDeleteInvalidAttribute(doc, name.c_str(), 0, elem);
-        if (!FA_errno && matched && i <= attrIndex) ++removals;
+        F_ApiDeleteInvalidAttribute(doc, list.attrs()[i].name.c_str(), 0, elem);
+        if (!FA_errno && matched && (matchedEntry || before.lastIndexOf(name) <= attrIndex)) ++removals;
     }
-    IntT last = om_XPathIsCompiledSequence(sequence) ? om_XPathLastStep(sequence) : 0;
-    if (matched && removals > 0 && last > 0) {
-        IntT &cursor = om_XPathRec(last).attrIndex;
-        cursor -= removals;
-        if (cursor < -1) cursor = 1000;
-    }
+    if (matched) om_XPathAttributesRemoved(sequence, elem, removals);
     return result;
 }
 

@@ -35,9 +35,9 @@ NWActionError om_NWAttrValueTextTransfer(F_ObjHandleT doc, F_ObjHandleT elem, st
 // 48 "Remove invalid attribute" with the names of ActionAttrNames, lowering the attribute cursor
 // of the Node Wizard's compiled query.
 NWActionError om_NWAttrRemoveInvalid(F_ObjHandleT doc, F_ObjHandleT elem, IntT attrIndex);
-// The same over given names; with a matched attribute the attribute cursor of the last step of
-// the compiled expression sequence goes back by the removals at or before it (below -1: 1000,
-// past every attribute).
+// The same over given names. The matched attribute is the one at attrIndex before any removal,
+// taken by its name; with one, the attribute position of the compiled expression sequence goes
+// back by the removals at or before it (om_XPathAttributesRemoved).
 NWActionError om_NWAttrRemoveInvalidNamed(F_ObjHandleT doc, F_ObjHandleT elem, const std::vector<std::string> &names,
                                           IntT attrIndex, IntT sequence);
 // 54 "Search and replace string": one search string and its replacement over the matched

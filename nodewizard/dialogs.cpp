@@ -77,8 +77,11 @@ std::string ShownPath(F_ObjHandleT doc) {
         om_StrFree(&name);
         return out;
     }
-    if (path.size() > kPathShown) return "..." + path.substr(path.size() - kPathShown);
-    return path;
+    if (path.size() <= kPathShown) return path;
+    // The last bytes, from the first character that begins within them.
+    size_t from = path.size() - kPathShown;
+    while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;
+    return "..." + path.substr(from);
 }
 
 // Sets a file label: the document's path, or "None" (translated) without one.
@@ -172,7 +175,9 @@ void om_NWInitWizardDialog() {
     om_DlgSetChecked(dlg, NWItem::ReportElemErrors, NodeWizardOptions.reportElemErrors);
     om_DlgSetChecked(dlg, NWItem::ReportAttrErrors, NodeWizardOptions.reportAttrErrors);
     om_DlgSetText(dlg, NWItem::Expression, NodeWizardQuery.expression.c_str(), "");
-    om_DlgSetText(dlg, NWItem::TagName, NodeWizardRun.retagName.c_str(), "");
+    // An empty box was stored as the empty-value sentinel: it shows empty again.
+    const std::string &tagName = NodeWizardRun.retagName;
+    om_DlgSetText(dlg, NWItem::TagName, om_NWNameIsEmpty(tagName) ? "" : tagName.c_str(), "");
     qv::DlgSetLabels(dlg, NWItem::AttrNames, ActionAttrNames);
     qv::DlgSetLabels(dlg, NWItem::AttrValues, ActionAttrValues);
     qv::DlgSetLabels(dlg, NWItem::Conditions, {});

@@ -34,9 +34,6 @@ bool IsFlow(F_ObjHandleT, F_ObjHandleT node) { return F_OBJ_KIND(node) == FO_Flo
 
 bool IsOpenDocOrBook(F_ObjHandleT doc) { return om_NWOpenDocOrBookKind(doc) != 0; }
 
-// A stored name that holds no name (empty or the empty-value placeholder).
-bool NoName(const std::string &name) { return name.empty() || name == EmptySentinel; }
-
 // The status line cadence: every action below 250, every 10th and 25th below 1000, then every 25th.
 bool StatusLineDue(UIntT n) {
     if (n < 250) return true;
@@ -258,7 +255,7 @@ NWActionError PerformElemAction(F_ObjHandleT doc, F_ObjHandleT node, const NWScr
         if (NodeWizardOptions.reportElemErrors == 1) {
             std::string name;
             if (action >= NWElem::InsertBefore && action <= NWElem::InsertLastChild)
-                name = NoName(NodeWizardOptions.insertName) ? kNWEmptyTagName : NodeWizardOptions.insertName;
+                name = om_NWNameIsEmpty(NodeWizardOptions.insertName) ? kNWEmptyTagName : NodeWizardOptions.insertName;
             om_NWReportActionError(doc, node, name, result, NWReportKind::Element);
         }
     } else {

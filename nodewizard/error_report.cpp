@@ -9,7 +9,6 @@
 #include "lib/host/element_edit.h"
 #include "lib/host/element_text.h"
 #include "lib/host/host_values.h"
-#include "lib/host/hostui.h"
 #include "lib/state/nodewizard.h"
 #include "lib/state/settings_files.h"
 #include "lib/strings/heapstr.h"
@@ -92,10 +91,15 @@ bool creationFailureShown = false;
 
 IntT MaximumErrors() { return std::clamp<IntT>(NodeWizardOptions.maxErrors, 1, 1000); }
 
+// "(None)", in the current language.
+std::string NoneName() { return "(" + qv::LangTranslate("Quorvane - Node Wizard", "None", false, 0) + ")"; }
+
+// A definition name as the message gives it: "(None)" for a name that names nothing.
+std::string DefinitionName(const std::string &name) { return om_NWNameIsEmpty(name) ? NoneName() : name; }
+
 // How the message names the node.
 std::string NodeName(F_ObjHandleT doc, F_ObjHandleT node, const std::string &name) {
-    if (F_StrICmp(name.c_str(), kNWEmptyTagName) == 0)
-        return "(" + qv::LangTranslate("Quorvane - Node Wizard", "None", false, 0) + ")";
+    if (F_StrICmp(name.c_str(), kNWEmptyTagName) == 0) return NoneName();
     if (!name.empty()) return name;
     if (F_ApiGetObjectType(doc, node) == FO_Flow) {
         std::string flowName = HostGetString(doc, node, FP_Name);
@@ -130,9 +134,9 @@ void om_OpenErrorReportDoc() {
         creationFailureShown = true;
         return;
     }
+    // Set on the report itself: a view-mode function code would act on the active document.
     F_ApiSetInt(0, doc, FP_DocIsReport, 1);
-    om_DocSetViewMode(doc, 0);
-    for (IntT prop : {FP_DocSwitch1, FP_DocSwitch2, FP_DocSwitch3}) F_ApiSetInt(0, doc, prop, 0);
+    for (IntT prop : {FP_ViewMode, FP_DocSwitch1, FP_DocSwitch2, FP_DocSwitch3}) F_ApiSetInt(0, doc, prop, 0);
     F_ApiSetString(0, doc, FP_Label, kErrorReportLabel);
     ErrorReportDoc = doc;
 }
@@ -149,7 +153,8 @@ std::string om_NWReportMessage(IntT code, const std::string &nodeName, const std
         std::string text = qv::LangMessage(id);
         switch (row.args) {
         case Args::NodePath: return qv::FormatMessage(text, {nodeName, path});
-        case Args::NodeRetagPath: return qv::FormatMessage(text, {nodeName, NodeWizardRun.retagName, path});
+        case Args::NodeRetagPath:
+            return qv::FormatMessage(text, {nodeName, DefinitionName(NodeWizardRun.retagName), path});
         case Args::NodeDefPath: return qv::FormatMessage(text, {nodeName, defName, path});
         case Args::Maximum: return qv::FormatMessage(text, {static_cast<long long>(MaximumErrors())});
         case Args::Node: return qv::FormatMessage(text, {nodeName});
@@ -174,8 +179,8 @@ void om_NWReportActionError(F_ObjHandleT doc, F_ObjHandleT node, const std::stri
 
     std::string path = HostGetString(0, doc, FP_Path);
     std::string nodeName = NodeName(doc, node, name);
-    // An insert without a definition name names it "(None)" too, never by its placeholder.
-    std::string defName = name.empty() ? WrapElementName
+    // A wrap or insert without a definition name names it "(None)", never by its placeholder.
+    std::string defName = name.empty() ? DefinitionName(WrapElementName)
                         : F_StrICmp(name.c_str(), kNWEmptyTagName) == 0 ? nodeName : name;
     std::string message = om_NWReportMessage(code, nodeName, defName, path);
 

@@ -96,6 +96,21 @@ bool NoMatchMessage(F_ObjHandleT queryDoc) {
     return true;
 }
 
+// The node Perform acts on in the active document: the match shown while the selection is still
+// the one that shows it (a text node shown that way reads as a place inside its parent element,
+// which the user did not target), else the selected element.
+F_ObjHandleT ActingNode(F_ObjHandleT active) {
+    const F_ObjHandleT selected = om_ElementSelected(active, 1, 1);
+    const IntT i = NodeWizardQuery.currentMatch;
+    if (i < 0 || static_cast<size_t>(i) >= MatchList.size()) return selected;
+    const Match &shown = MatchList[static_cast<size_t>(i)];
+    if (shown.doc != active || shown.elem == selected) return selected;
+    F_ElementRangeT place{};
+    if (!om_ElementLocation(active, shown.elem, LocElement, &place)) return selected;
+    const F_ElementRangeT selection = F_ApiGetElementRange(0, active, FP_ElementSelection);
+    return om_ElementRangeEqual(&place, &selection) ? shown.elem : selected;
+}
+
 // A script may have left the clipboard flags set; the dialogs paste what the clipboard holds.
 void ResetClipboardFlags() {
     ClipboardEmpty = 0;
@@ -408,7 +423,7 @@ F_ObjHandleT om_NWMatchNextOrPerform(IntT button) {
     IntT sequence = om_NWCompiledSequence();
     F_ObjHandleT queryDoc = NodeWizardOptions.queryDoc;
     F_ObjHandleT active = om_DocActivate(0);
-    F_ObjHandleT node = active ? om_ElementSelected(active, 1, 1) : 0;
+    F_ObjHandleT node = active ? ActingNode(active) : 0;
     if (!node && queryDoc) {
         F_ObjHandleT graphic = F_ApiGetId(0, queryDoc, FP_FirstSelectedGraphicInDoc);
         if (graphic && F_ApiGetObjectType(queryDoc, graphic) == FO_TextFrame) node = om_DocFlowOfObject(queryDoc, graphic);

@@ -74,9 +74,14 @@ class ErrorReport : public ::testing::Test {
 
 TEST_F(ErrorReport, ABatchWritesUpToTheLimitThenOneLimitEntry) {
     NodeWizardOptions.maxErrors = 3;
+    F_ApiSetId(0, 0, FP_ActiveDoc, doc);
+    F_ApiSetInt(0, doc, FP_ViewMode, 1);
     for (F_ObjHandleT p : paras) EXPECT_EQ(om_NWPerformElemAction(doc, p, 0, 0), 301);
     EXPECT_EQ(NodeWizardQuery.elemFailures, 10u);
     ASSERT_NE(ErrorReportDoc, 0u);
+    // The new report's view is set on the report; the user's document keeps its own.
+    EXPECT_EQ(F_ApiGetInt(0, ErrorReportDoc, FP_ViewMode), 0);
+    EXPECT_EQ(F_ApiGetInt(0, doc, FP_ViewMode), 1);
     StringT label = F_ApiGetString(0, ErrorReportDoc, FP_Label);
     EXPECT_STREQ(label, "Quorvane Error Report");
     F_ApiDeallocateString(&label);

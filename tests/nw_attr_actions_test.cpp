@@ -173,6 +173,29 @@ TEST_F(AttrActions, RemovingBeforeTheMatchedAttributeMovesTheQueryCursor) {
     EXPECT_EQ(om_XPathRec(last).attrIndex, 1000);
 }
 
+// Removing the matched attribute (by "{xpath-match}", after a name before it) leaves the
+// attributes after it to the query: the next match is the one that moved into its place.
+TEST_F(AttrActions, TheQueryGoesOnAtTheAttributeThatMovedIntoTheRemovedOnesPlace) {
+    for (const char *name : {"extra2", "extra3", "extra4"}) host::SetAttribute(doc, item, name, {"e"});
+    // id multi single extra extra2 extra3 extra4
+    IntT seq = om_XPathCompile("/Doc/Item/@*", 0);
+    ASSERT_TRUE(om_XPathIsCompiledSequence(seq));
+    om_XPathResetSequence(seq, 0);
+    auto next = [&] {  // the index of the next matched attribute of item; -2 when none
+        F_ObjHandleT matchDoc = 0;
+        IntT attr = -1;
+        return om_FindNextNodeWithXpath(doc, seq, root, 0, &matchDoc, &attr) == item ? attr : -2;
+    };
+    for (IntT want : {0, 1, 2, 3}) ASSERT_EQ(next(), want);
+    EXPECT_EQ(om_NWAttrRemoveInvalidNamed(doc, item, {NW_XPATH_MATCH}, 3, seq), 0);  // extra
+    EXPECT_EQ(next(), 3);  // extra2, in extra's place
+    EXPECT_EQ(next(), 4);  // extra3
+    EXPECT_EQ(om_NWAttrRemoveInvalidNamed(doc, item, {"extra2", NW_XPATH_MATCH}, 4, seq), 0);
+    EXPECT_EQ(State(item), "id=i1|multi=a,b|single=x y z|extra4=e|text=hello");
+    EXPECT_EQ(next(), 3);  // extra4
+    EXPECT_EQ(next(), -2);
+}
+
 TEST_F(AttrActions, UniqueIdsNeverCollide) {
     // The first draws of a seeded generator are already taken by other elements: the new ID is
     // the first free draw.

@@ -361,7 +361,7 @@ TEST_F(XPathRun, ParametersSubstituteAndRestore) {
 }  // namespace
 
 // The index of matches agrees with an ordered set, for keys rising or from anywhere, with repeats,
-// and after a clear.
+// removals, and after a clear.
 TEST(XPathMatchIndex, AgreesWithAnOrderedSet) {
     XPathMatchSet index;
     std::set<std::tuple<UIntT, UIntT, IntT>> model;
@@ -378,7 +378,12 @@ TEST(XPathMatchIndex, AgreesWithAnOrderedSet) {
             ASSERT_EQ(index.insert(k), fresh) << round << " " << i;
             XPathMatchKey probe{1000 + next() % 6000, IntT(next() % 3) - 1, 2000 + next() % 2};
             ASSERT_EQ(index.count(probe), model.count({probe.node, probe.doc, probe.attr})) << round << " " << i;
+            if (round == 2 && i % 3 == 0) {  // the key just added, or one from anywhere
+                const XPathMatchKey gone = i % 2 ? k : probe;
+                ASSERT_EQ(index.erase(gone), model.erase({gone.node, gone.doc, gone.attr}) == 1) << i;
+            }
         }
+        for (const auto &[node, doc, attr] : model) ASSERT_EQ(index.count({node, attr, doc}), 1u) << round;
         index.clear();
         model.clear();
         EXPECT_EQ(index.count(XPathMatchKey{1001, -1, 2000}), 0u);
@@ -386,7 +391,8 @@ TEST(XPathMatchIndex, AgreesWithAnOrderedSet) {
 }
 
 // A run's history tells a returned match from a new one, while matches come rising (the lists
-// are searched) and after one comes out of order (they move into the index).
+// are searched) and after one comes out of order (they move into the index), and forgets a match
+// either way.
 TEST(XPathMatchIndex, HistoryKnowsEveryReturnedMatch) {
     XPathNodeRecord seq;
     om_XPathHistoryClear(seq);
@@ -407,11 +413,23 @@ TEST(XPathMatchIndex, HistoryKnowsEveryReturnedMatch) {
     add({1020, 1, 2000});
     agree();
     EXPECT_FALSE(seq.historyHashed);
+    auto forget = [&](XPathMatchKey k) {
+        om_XPathHistoryForget(seq, k);
+        model.erase({k.node, k.doc, k.attr});
+    };
+    forget({1020, 1, 2000});
+    forget({1004, -1, 2000});
+    forget({1005, -1, 2000});  // never there
+    agree();
+    EXPECT_EQ(seq.history.size(), model.size() + 1);
+    add({1020, 1, 2000});
     add({1001, -1, 2000});  // out of order
     EXPECT_TRUE(seq.historyHashed);
     add({1025, -1, 2000});
     agree();
-    EXPECT_EQ(seq.history.size(), model.size() + 1);
+    forget({1020, 0, 2000});
+    forget({1001, -1, 2000});
+    agree();
 }
 
 // A child step whose only predicate is a position gives the same matches as the position test

@@ -159,6 +159,25 @@ public:
         if (slots_.empty()) return 0;
         return slots_[place(k)].node ? 1 : 0;
     }
+    // Removes the key; true when it was in the set. The keys after it in its run of slots move
+    // back into the gap where their own slot allows, so every key stays reachable.
+    bool erase(const XPathMatchKey &k) {
+        if (slots_.empty()) return false;
+        const size_t mask = slots_.size() - 1;
+        size_t hole = place(k);
+        if (!slots_[hole].node) return false;
+        slots_[hole] = XPathMatchKey{0, 0, 0};
+        --used_;
+        for (size_t i = (hole + 1) & mask; slots_[i].node; i = (i + 1) & mask) {
+            const size_t home = XPathMatchKeyHash()(slots_[i]) & mask;
+            const bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+            if (stays) continue;
+            slots_[hole] = slots_[i];
+            slots_[i] = XPathMatchKey{0, 0, 0};
+            hole = i;
+        }
+        return true;
+    }
     void clear() {
         slots_.clear();
         used_ = 0;
@@ -211,7 +230,8 @@ struct XPathNodeRecord {
     // On a SEQUENCE: the nodes, attribute indexes and documents of the matches returned since
     // the last reset, starting with one entry of 0s, and an index over them so that a repeated
     // match is recognised without a scan: while the matches come in rising order the history is
-    // its own index; the first one out of order moves them into the set (historyHashed).
+    // its own index; the first one out of order moves them into the set (historyHashed), which
+    // from then on is the history that lookups and removals consult.
     std::vector<XPathMatchKey> history;
     XPathMatchSet historyIndex;
     bool historyHashed = false;
@@ -245,6 +265,18 @@ inline void om_XPathHistoryAdd(XPathNodeRecord &seq, const XPathMatchKey &k) {
         seq.historyIndex.clear();
         for (size_t i = 1; i < h.size(); ++i) seq.historyIndex.insert(h[i]);
     }
+}
+
+// Removes a match from the SEQUENCE's history; nothing when it is not there.
+inline void om_XPathHistoryForget(XPathNodeRecord &seq, const XPathMatchKey &k) {
+    if (seq.historyHashed) {
+        seq.historyIndex.erase(k);
+        return;
+    }
+    std::vector<XPathMatchKey> &h = seq.history;
+    if (h.size() <= 1 || h.back() < k) return;
+    auto it = std::lower_bound(h.begin() + 1, h.end(), k);
+    if (it != h.end() && *it == k) h.erase(it);
 }
 
 // The one global table. Record 0 exists and is never used.

@@ -1,4 +1,5 @@
-// Resets of a compiled expression's run state: one record, a subtree, or a whole sequence.
+// Resets of a compiled expression's run state (one record, a subtree, or a whole sequence), and
+// its adjustment to attributes removed under a match.
 #include "xpath/host_reads.h"
 #include "xpath/xpath.h"
 
@@ -60,4 +61,20 @@ IntT om_XPathResetSequence(IntT sequence, int restoreParams) {
     om_XPathResetSubtree(sequence, 1, restoreParams);
     om_XPathTagCacheClear();
     return 1;
+}
+
+void om_XPathAttributesRemoved(IntT sequence, F_ObjHandleT node, IntT count) {
+    if (count <= 0 || !om_XPathIsCompiledSequence(sequence)) return;
+    const IntT last = om_XPathLastStep(sequence);
+    if (last <= 0) return;
+    XPathNodeRecord &step = om_XPathRec(last);
+    const IntT from = step.attrIndex;
+    step.attrIndex -= count;
+    if (step.attrIndex < -1) {
+        step.attrIndex = 1000;
+        return;
+    }
+    if (step.matchNode != node) return;  // the position belongs to another element's attributes
+    XPathNodeRecord &seq = om_XPathRec(sequence);
+    for (IntT a = step.attrIndex + 1; a <= from; ++a) om_XPathHistoryForget(seq, {node, a, step.matchDoc});
 }

@@ -113,6 +113,14 @@ F_ObjHandleT om_FindNextNodeWithXpath(F_ObjHandleT doc, IntT sequence, F_ObjHand
 bool om_XPathRunMatches(F_ObjHandleT doc, IntT sequence, F_ObjHandleT start, F_ObjHandleT flow,
                         qv::FunctionRef<bool(F_ObjHandleT, IntT, F_ObjHandleT)> take);
 IntT om_XPathResetSequence(IntT sequence, int restoreParams);
+// After `count` attributes of `node` at or before the one the compiled expression matched last
+// were removed from the node: lowers the attribute position of the expression's last step by the
+// count, so that its next step continues at the attribute that moved into the place of the one
+// matched (a position below -1 becomes 1000, past every attribute). When the step stands at the
+// node, the history forgets the node's matches at the places it steps through again: the
+// attributes there now were never matched. Nothing for a number that names no compiled
+// expression.
+void om_XPathAttributesRemoved(IntT sequence, F_ObjHandleT node, IntT count);
 void om_XPathResetSubtree(IntT index, int includeSelf, int restore);
 void om_XPathResetNode(IntT index, int restore);
 int om_XPathNodeTestMatches(F_ObjHandleT doc, F_ObjHandleT elem, const std::string &test);

@@ -161,6 +161,15 @@ size_t FragmentSize(const FragmentNode &n) {
     return count;
 }
 
+// The element ids a paste of the clipboard takes at most: the split of a text node at the place,
+// and every pasted node.
+size_t PasteIdsNeeded() {
+    size_t nodes = 1;
+    if (gClipboard.structured)
+        for (const FragmentNode &n : gClipboard.nodes) nodes += FragmentSize(n);
+    return nodes;
+}
+
 // Pastes the clipboard at an insertion point; the place just after the pasted material.
 bool PasteAt(F_ObjHandleT doc, F_ElementLocT at) {
     Document *d = Doc(doc);
@@ -174,9 +183,7 @@ bool PasteAt(F_ObjHandleT doc, F_ElementLocT at) {
     }
     Element *p = ElemIn(doc, at.parentId);
     if (!p || !p->def) return Fail(FE_BadElementLoc);
-    size_t nodes = 1;  // the split of a text node at the place, and every pasted node
-    for (const FragmentNode &n : gClipboard.nodes) nodes += FragmentSize(n);
-    if (!HasIdsLeft(FO_Element, nodes)) return false;
+    if (!HasIdsLeft(FO_Element, PasteIdsNeeded())) return false;
     F_ObjHandleT before = PlaceBefore(doc, at);
     F_ObjHandleT firstMade = 0, lastMade = 0;  // the first and last top nodes made
     for (const FragmentNode &n : gClipboard.nodes) {
@@ -367,6 +374,12 @@ IntT F_ApiPaste(F_ObjHandleT docId, IntT) {
     F_ElementRangeT at{};
     if (!SelectionRun(*d, run, &at)) return Fail(FE_BadSelection), FA_errno;
     if (!run.empty) {  // the selection is replaced: the paste goes where it was
+        // A paste that cannot be made there is refused before anything is cleared: the highest-
+        // level element of a flow has no place around it, and the content goes into a tagged
+        // element only.
+        const Element *place = run.parent ? ElemIn(docId, run.parent) : nullptr;
+        if (!place || !place->def) return Fail(FE_BadElementLoc), FA_errno;
+        if (!HasIdsLeft(FO_Element, PasteIdsNeeded())) return FA_errno;
         if (!ClearSelection(docId)) return FA_errno;
         at = SelectionElements(*d);
     }

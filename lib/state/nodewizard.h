@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fdk.h"
+#include "lib/strings/heapstr.h"
 #include "lib/strings/keyvalue.h"
 #include "lib/state/match.h"
 #include "lib/state/nodewizard_codes.h"
@@ -18,6 +19,9 @@ inline constexpr const char *NW_DEFAULT_XPATH = "{xpath}";
 inline constexpr const char *NW_DEFAULT_TAG = "{tag}";
 // In an attribute-name list: the attribute the query matched, not an attribute of that name.
 inline constexpr const char *NW_XPATH_MATCH = "{xpath-match}";
+// True for a definition name that names nothing: empty, or the empty-value sentinel an empty
+// definition-name box of the Node Wizard is stored as.
+inline bool om_NWNameIsEmpty(const std::string &name) { return name.empty() || name == EmptySentinel; }
 
 struct NodeWizardQueryT {
     std::string expression = NW_DEFAULT_XPATH;  // the XPath expression of the dialog or script
