@@ -12,7 +12,8 @@ file(WRITE ${WORK_DIR}/c.xml "<Doc><p bogus=\"1\" bogus2=\"2\" bogus3=\"3\" bogu
 # A file name of 84 bytes: its last 75 begin inside a two-byte character.
 string(REPEAT "é" 40 long)
 file(WRITE ${WORK_DIR}/${long}.xml "<Doc><p>x</p></Doc>\n")
-file(WRITE ${WORK_DIR}/targets.qvs [=[
+include(${SOURCE_DIR}/tests/support/sessions.cmake)
+set(script [=[
 answer alert yes
 open a.xml
 command Quorvane_Cmd_Node_Wizard
@@ -58,55 +59,33 @@ dialog qv_DialogNodeWizard refresh
 note =label
 print dialog qv_DialogNodeWizard
 ]=])
-file(READ ${WORK_DIR}/targets.qvs script)
 string(REPLACE "@LONG@" "${long}" script "${script}")
-file(WRITE ${WORK_DIR}/targets.qvs "${script}")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env APPDATA=${WORK_DIR}/appdata
-  ${QVHOST} --plugin ${BIN_DIR}/Quorvane_FM2020.so run ${WORK_DIR}/targets.qvs
-  WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the session failed (${rc}): ${err}\n${out}")
-endif()
-# A section runs from its note to the next one; it holds each text given.
-function(expect_in name)
-  string(FIND "${out}" "note: =${name}" a)
-  if(a LESS 0)
-    message(FATAL_ERROR "no note =${name} in:\n${out}")
-  endif()
-  string(SUBSTRING "${out}" ${a} -1 rest)
-  string(SUBSTRING "${rest}" 5 -1 after)
-  string(FIND "${after}" "note: =" b)
-  if(b GREATER -1)
-    math(EXPR b "${b} + 5")
-    string(SUBSTRING "${rest}" 0 ${b} rest)
-  endif()
-  foreach(what ${ARGN})
-    string(FIND "${rest}" "${what}" at)
-    if(at LESS 0)
-      message(FATAL_ERROR "section ${name} lacks \"${what}\":\n${rest}")
-    endif()
-  endforeach()
-  set(section "${rest}" PARENT_SCOPE)
-endfunction()
+qv_run_session(targets ${WORK_DIR}/appdata "${script}")
+string(APPEND out "note: =end")
 
-expect_in(paste "Doc\n  p k=\"2\"\n    \"two\"\n  p k=\"1\"\n    \"one\"\n    b\n      \"x\"\n    \"tail\"\n"
-          "\"Doc: the clipboard could not be pasted here")
-expect_in(text "Doc\n  p k=\"2\"\n  p k=\"1\"\n    b\n      \"x\"\nuser:")
-expect_in(reopened "20 text box \"None\" text \"Wrap element in\"" "24 text box \"\" text \"\"\n")
-expect_in(names "p: the definition \\\"(None)\\\" does not exist"
-          "p: the element could not be retagged because the definition \\\"(None)\\\" does not exist")
-if(section MATCHES "Zilch")
-  message(FATAL_ERROR "the report names the empty-value sentinel:\n${section}")
-endif()
-expect_in(attributes "Doc\n  p bogus3=\"3\" bogus4=\"4\"\n")
-string(REGEX MATCHALL "  selected [^\n]*" selected "${section}")
+qv_section(paste "note: =paste" "note: =text")
+qv_expect("${paste}" "Doc\n  p k=\"2\"\n    \"two\"\n  p k=\"1\"\n    \"one\"\n    b\n      \"x\"\n    \"tail\"\n")
+qv_expect("${paste}" "\"Doc: the clipboard could not be pasted here")
+qv_section(text "note: =text" "note: =reopened")
+qv_expect("${text}" "Doc\n  p k=\"2\"\n  p k=\"1\"\n    b\n      \"x\"\nuser:")
+qv_section(reopened "note: =reopened" "note: =names")
+qv_expect("${reopened}" "20 text box \"None\" text \"Wrap element in\"")
+qv_expect("${reopened}" "24 text box \"\" text \"\"\n")
+qv_section(names "note: =names" "note: =attributes")
+qv_expect("${names}" "p: the definition \\\"(None)\\\" does not exist")
+qv_expect("${names}" "p: the element could not be retagged because the definition \\\"(None)\\\" does not exist")
+qv_expect_not("${names}" "Zilch")
+qv_section(attributes "note: =attributes" "note: =label")
+qv_expect("${attributes}" "Doc\n  p bogus3=\"3\" bogus4=\"4\"\n")
+string(REGEX MATCHALL "  selected [^\n]*" selected "${attributes}")
 string(REPLACE ";" "|" selected "${selected}")
 set(want "  selected /Doc[1]/p[1]/@bogus|  selected /Doc[1]/p[1]/@bogus2|  selected /Doc[1]/p[1]/@bogus3"
          "|  selected /Doc[1]/p[1]/@bogus4")
 string(CONCAT want ${want})
 if(NOT selected STREQUAL want)
-  message(FATAL_ERROR "the attribute matches shown:\n${selected}\nwanted:\n${want}\n${section}")
+  message(FATAL_ERROR "the attribute matches shown:\n${selected}\nwanted:\n${want}\n${attributes}")
 endif()
 # "..." and the 35 whole characters that fit in the last 75 bytes.
 string(REPEAT "é" 35 shown)
-expect_in(label "14 label \"...${shown}.xml\"\n")
+qv_section(label "note: =label" "note: =end")
+qv_expect("${label}" "14 label \"...${shown}.xml\"\n")
