@@ -4,11 +4,13 @@
 #include "xform_fixture.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <iterator>
 #include <ostream>
 #include <string>
 
 #include "lib/globals.h"
+#include "lib/host/attributes.h"
 #include "lib/host/host_values.h"
 #include "book_model.h"
 #include "transform/sorted_places.h"
@@ -410,6 +412,51 @@ TEST(XformTable, SortedRowsAreComparedWithEveryRowOfThePart) {
                                                        "QVRN_tablebody{element_tag=TBody}(" + rows + ")))");
         EXPECT_EQ(om_XformTransformDocument(style, style), 0) << rows;
         EXPECT_EQ(MainOutline(style), "Out(Tbl(TBody(" + want + ")))") << source << "\n" << rows;
+    }
+}
+
+// A template row run on a part that already holds rows adds its own after the part's last row,
+// unsorted or sorted past every key (the part's first row is the anchor, never compared). Each
+// new row is named by the id of the match its cell's value-of takes as context.
+TEST(XformTable, ARowRunAddsAfterThePartsLastRow) {
+    for (const char *sort : {"", "QVRN_sort{select=@n|data-type=Numeric} "}) {
+        ResetXform();
+        F_ObjHandleT src = NewDoc("Z:\\t\\src.fm", kSource);
+        auto row = [&](const char *select, const char *sortElem) {
+            return std::string("Keep(QVRN_tablerow{element_tag=TRow|source_file=src.fm|select=") + select + "}(" +
+                   sortElem + "QVRN_tablecell{element_tag=TCell}(QVRN_value-of{select=.})))";
+        };
+        F_ObjHandleT style = NewDoc("Z:\\t\\style.fm", "Out(" + row("//Sec[@id='s2']", "") + " " +
+                                                          row("//Sec[@id='s1']/Para", sort) + " Spot)");
+        F_ObjHandleT root = F_ApiGetId(style, F_ApiGetId(0, style, FP_MainFlowInDoc), FP_HighestLevelElement);
+        std::vector<F_ObjHandleT> kids;
+        for (F_ObjHandleT k = F_ApiGetId(style, root, FP_FirstChildElement); k; k = F_ApiGetId(style, k, FP_NextSiblingElement))
+            kids.push_back(k);
+        ASSERT_EQ(kids.size(), 3u);
+        F_ElementLocT place{root, kids[2], 0};
+        F_TextLocT at = F_ApiElementLocToTextLoc(style, &place);
+        F_ObjHandleT tbl = F_ApiNewTable(style, "", 1, 1, 0, 0, &at);
+        ASSERT_NE(tbl, 0u);
+        F_ObjHandleT body = F_ApiGetId(style, F_ApiGetId(style, tbl, FP_Element), FP_FirstChildElement);
+        for (F_ObjHandleT k : {kids[0], kids[1]}) {
+            F_ObjHandleT templateRow = F_ApiGetId(style, k, FP_FirstChildElement);
+            F_ObjHandleT first = F_ApiGetId(style, templateRow, FP_FirstChildElement);
+            if (om_XformElementType(style, first) == XT_Sort)  // compiled as preparation would
+                om_AttrSetValue(style, first, "SequenceNumber", std::to_string(om_XformParseSelectOrTest(style, first, 0)));
+            om_XformRunTableRow(style, templateRow, body, 0);
+            EXPECT_EQ(StatusCode, 0) << sort;
+        }
+        std::string ids;
+        for (F_ObjHandleT r = F_ApiGetId(style, body, FP_FirstChildElement); r; r = F_ApiGetId(style, r, FP_NextSiblingElement)) {
+            F_ObjHandleT cell = F_ApiGetId(style, r, FP_FirstChildElement);
+            F_ObjHandleT valueOf = cell ? F_ApiGetId(style, cell, FP_FirstChildElement) : 0;
+            if (!valueOf) continue;  // the anchor
+            std::string node, id;
+            om_AttrGetValue(style, valueOf, "ContextNodeId", &node);
+            om_AttrGetValue(src, static_cast<F_ObjHandleT>(std::strtoul(node.c_str(), nullptr, 10)), "id", &id);
+            ids += (ids.empty() ? "" : " ") + id;
+        }
+        EXPECT_EQ(ids, "s2 p1 p2") << sort << "\n" << MainOutline(style);
     }
 }
 

@@ -418,7 +418,10 @@ IntT RunRow(F_ObjHandleT doc, F_ObjHandleT row, F_ObjHandleT part, IntT test, Pa
 }  // namespace
 
 IntT om_XformRunTableRow(F_ObjHandleT doc, F_ObjHandleT row, F_ObjHandleT part, IntT test) {
+    // Rows the part already holds after its anchor: a new row goes after the last of them.
     PartRows placed;
+    F_ObjHandleT last = test ? 0 : XformLastChild(doc, part);
+    if (last != F_ApiGetId(doc, part, FP_FirstChildElement)) placed.last = last;
     return RunRow(doc, row, part, test, &placed);
 }
 
