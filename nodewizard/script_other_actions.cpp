@@ -483,7 +483,8 @@ void DoMessaging(const ActionContext &a) {
         std::string start = StuffValue();
         bool exists = !start.empty() && (om_DirExists(start.c_str()) == 1 || om_FileExists(start.c_str()) == 1);
         if (!exists) start = a.target ? HostGetString(0, a.target, FP_Path) : std::string();
-        size_t slash = start.rfind('\\');
+        // NWS_StuffVal may name its file with either separator.
+        size_t slash = start.find_last_of("\\/");
         std::string startFolder = slash == std::string::npos ? start : start.substr(0, slash + 1);
         std::string name = folder || slash == std::string::npos ? std::string() : start.substr(slash + 1);
         StringT chosen = nullptr;

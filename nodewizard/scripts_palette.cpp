@@ -89,8 +89,8 @@ void SetPopup(F_ObjHandleT dlg, IntT item, const std::vector<std::string> &entri
     if (index >= 0) om_DlgSetPopupIndex(dlg, item, index);
 }
 
-// A path as the palette's text boxes show it: in the host's own form ("Z:\dir\file.fm", as every
-// other dialog and the host write paths), or its file name.
+// The current scripts document as item 2 shows it: in the host's own form ("Z:\dir\file.fm", as
+// every other dialog and the host write paths), or its file name.
 std::string Shown(const std::string &path) {
     if (GeneralPreferences.nwDisplayFullFilePaths != 1) return FileNameOf(path);
     std::string shown = path;
@@ -100,7 +100,8 @@ std::string Shown(const std::string &path) {
 }
 
 // A path as the palette's pop-ups list it: with forward slashes, the form the recent list and its
-// file keep, or its file name.
+// file keep, or its file name. The target box shows the chosen target's entry as listed, as the
+// host fills it when the user picks that entry.
 std::string Listed(const std::string &path) {
     return GeneralPreferences.nwDisplayFullFilePaths == 1 ? ForwardSlashes(path) : FileNameOf(path);
 }
@@ -213,10 +214,10 @@ void om_NWSRefreshPalette(IntT keepLists, IntT rereadTargets) {
                 PaletteTarget = PaletteTargets.front();
             }
             SetPopup(dlg, NWSPaletteItem::TargetPopup, names, chosen);
-            om_DlgSetText(dlg, NWSPaletteItem::TargetText, Shown(HostGetString(0, PaletteTarget, FP_Path)).c_str(), "");
+            om_DlgSetText(dlg, NWSPaletteItem::TargetText, names[static_cast<size_t>(chosen)].c_str(), "");
         }
     } else if (PaletteTarget) {
-        om_DlgSetText(dlg, NWSPaletteItem::TargetText, Shown(HostGetString(0, PaletteTarget, FP_Path)).c_str(), "");
+        om_DlgSetText(dlg, NWSPaletteItem::TargetText, Listed(HostGetString(0, PaletteTarget, FP_Path)).c_str(), "");
         for (size_t i = 0; i < PaletteTargets.size(); ++i)
             if (PaletteTargets[i] == PaletteTarget)
                 om_DlgSetPopupIndex(dlg, NWSPaletteItem::TargetPopup, static_cast<IntT>(i));

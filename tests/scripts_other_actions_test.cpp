@@ -454,6 +454,11 @@ TEST_F(OtherActions, DoMessagingAsksTheUserAndStoresTheAnswer) {
     // the target's file.
     std::filesystem::create_directories(dir / "sub");
     const std::string folder = Win("target.fm").substr(0, Win("target.fm").rfind('\\') + 1);
+    auto Forward = [](std::string path) {
+        for (char &c : path)
+            if (c == '\\') c = '/';
+        return path;
+    };
     const struct {
         std::string stuff;  // "" undefined
         std::string shown;
@@ -461,6 +466,7 @@ TEST_F(OtherActions, DoMessagingAsksTheUserAndStoresTheAnswer) {
         {"", "[in \"" + folder + "\", default \"target.fm\"]"},
         {Win("nowhere.fm"), "[in \"" + folder + "\", default \"target.fm\"]"},
         {Win("sub"), "[in \"" + folder + "\", default \"sub\"]"},
+        {Forward(Win("target.fm")), "[in \"" + Forward(folder) + "\", default \"target.fm\"]"},
     };
     Scripts(Script("browse", "//Para[1]",
                    Other("<Do_messaging><Do_file_browser_prompt><Static_value>Pick</Static_value><Result>out</Result>"

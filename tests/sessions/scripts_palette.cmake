@@ -1,7 +1,7 @@
 # The Node Wizard Scripts palette on the shipped scripts document: each sample script chosen in
 # the list and run on the sample document, its effect shown by the document's tree; Check finds
-# nothing wrong with a sample script. Its text boxes show paths as the host writes them, its pop-ups
-# list them with forward slashes.
+# nothing wrong with a sample script. Its pop-ups list paths with forward slashes, and its target
+# box shows the chosen entry as listed.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(COPY ${SOURCE_DIR}/samples/scripts/plants.xml DESTINATION ${WORK_DIR})
@@ -61,11 +61,10 @@ endforeach()
 if(tree MATCHES "para\n +\"Pick none")
   message(FATAL_ERROR "a note's paragraph was not retagged:\n${out}")
 endif()
-# The palette's text boxes show paths as the host writes them, with backslashes; its pop-ups list
-# them with forward slashes, as the file of recent scripts documents keeps them.
-string(REPLACE "/" "\\" win_work "Z:${WORK_DIR}")
-string(FIND "${out}" "5 text box \"\" text \"${win_work}\\plants.xml\"" shown)
+# The palette's pop-ups list paths with forward slashes, as the file of recent scripts documents
+# keeps them, and the target box shows the chosen target as its entry is listed.
+string(FIND "${out}" "5 text box \"\" text \"Z:${WORK_DIR}/plants.xml\"" shown)
 string(FIND "${out}" "\"Z:${WORK_DIR}/plants.xml\"" listed)
 if(shown LESS 0 OR listed LESS 0)
-  message(FATAL_ERROR "the palette should show ${win_work}\\plants.xml and list Z:${WORK_DIR}/plants.xml:\n${out}")
+  message(FATAL_ERROR "the palette should list and show Z:${WORK_DIR}/plants.xml:\n${out}")
 endif()

@@ -94,7 +94,7 @@ qv_section(close "note: =close" "note: =end")
 string(REPLACE "\\" "/" fwd_work "${win_work}")
 qv_expect("${palette}" "\"${fwd_work}/scripts.xml\"")
 qv_expect("${palette}" "\"${fwd_work}/data.xml\"")
-qv_expect("${palette}" "5 text box \"\" text \"${win_work}\\data.xml\"")
+qv_expect("${palette}" "5 text box \"\" text \"${fwd_work}/data.xml\"")
 qv_expect_not("${palette}" "Select a document or book to run the script on.")
 qv_expect("${palette}" "    \"two\"\n  marked\n  y\n")
 
