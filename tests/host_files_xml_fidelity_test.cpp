@@ -246,7 +246,7 @@ TEST_F(HostFilesXmlFidelity, PipesAndDevicesAreRefusedNeverWaitedOn) {
         {"entity that is a pipe outside the folder", "doc/b.xml",
          "<!DOCTYPE r [<!ENTITY e SYSTEM \"../pipe-outside.ent\">]>\n<r>&e;</r>\n", "lies outside the folder"},
         {"entity that links to a device", "doc/c.xml", "<!DOCTYPE r [<!ENTITY e SYSTEM \"zero.ent\">]>\n<r>&e;</r>\n",
-         "names the file \"/dev/zero\", which lies outside the folder"},
+         "names the file \"Z:\\dev\\zero\", which lies outside the folder"},
         {"document that is a pipe", "doc/pipe.xml", nullptr, "it is not a regular file"},
         {"document that links to a device", "doc/zero.xml", nullptr, "it is not a regular file"},
     };
@@ -290,14 +290,14 @@ TEST_F(HostFilesXmlFidelity, TheUserHearsWhatIsMissingOrDiscarded) {
     Write("nodtd.xml", "<!DOCTYPE r SYSTEM \"gone.dtd\">\n<r><p k=\"v\">x</p></r>\n");
     F_ObjHandleT doc = Open(dir / "nodtd.xml");
     ASSERT_NE(doc, 0u) << Last();
-    EXPECT_NE(Last().find("the DTD \"" + (dir / "gone.dtd").string() + "\" could not be read"), std::string::npos)
+    EXPECT_NE(Last().find("the DTD \"" + Win(dir / "gone.dtd") + "\" could not be read"), std::string::npos)
         << Last();
     ASSERT_NE(GetAttribute(Elem(FlowOf(MainFlow(doc))->root)->first, "k"), nullptr);
 
     Write("bad.dtd", "<!ELEMENT r ANY>\n\n<!ELEMENT p (#PCDATA>\n");
     Write("bad.xml", "<!DOCTYPE r SYSTEM \"bad.dtd\">\n<r/>\n");
     EXPECT_EQ(Open(dir / "bad.xml"), 0u);
-    EXPECT_NE(Last().find("in \"" + (dir / "bad.dtd").string() + "\", line 3:"), std::string::npos) << Last();
+    EXPECT_NE(Last().find("in \"" + Win(dir / "bad.dtd") + "\", line 3:"), std::string::npos) << Last();
 
     ClearTranscript();
     Doc(doc)->modified = 1;

@@ -284,7 +284,7 @@ F_ObjHandleT OpenDocumentFile(const std::string &windowsPath, bool visible, bool
     }
     if (!ok) {
         std::string why = failure.line > 0 ? "line " + std::to_string(failure.line) + ": " + failure.message : failure.message;
-        if (!failure.file.empty()) why = "in \"" + failure.file + "\", " + why;
+        if (!failure.file.empty()) why = "in \"" + WindowsPath(failure.file) + "\", " + why;
         return RefuseOpen(shown, FE_BadFileType, why);
     }
     // A template (a file marked as one) opens as an untitled copy labelled with its file name, so

@@ -101,4 +101,23 @@ std::string InEncoding(std::string_view utf8, const std::string &encoding) {
     return out;
 }
 
+size_t FirstForeignByte(std::string_view bytes, const std::string &encoding) {
+    iconv_t cd = iconv_open("UTF-8", encoding.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string_view::npos;
+    std::string sink(4096, '\0');
+    char *in = const_cast<char *>(bytes.data());
+    size_t inLeft = bytes.size();
+    size_t at = std::string_view::npos;
+    while (inLeft > 0) {
+        char *out = sink.data();
+        size_t outLeft = sink.size();
+        if (iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1)) break;
+        if (errno == E2BIG) continue;
+        at = bytes.size() - inLeft;  // EILSEQ, or EINVAL: a character cut at the end
+        break;
+    }
+    iconv_close(cd);
+    return at;
+}
+
 }  // namespace host::docfile

@@ -41,6 +41,10 @@ class EncodingWriter {
     std::string carry_;
 };
 
+// Where `bytes`, read as text of `encoding`, first holds bytes that are no character of it (a
+// character cut at the end counts); npos when there is none or the machine cannot read `encoding`.
+size_t FirstForeignByte(std::string_view bytes, const std::string &encoding);
+
 // `utf8` as a whole file in `encoding`.
 std::string InEncoding(std::string_view utf8, const std::string &encoding);
 

@@ -17,6 +17,7 @@
 #include <libxml/uri.h>
 
 #include "file_kind.h"
+#include "paths.h"
 #include "safe_save.h"
 
 namespace fs = std::filesystem;
@@ -101,11 +102,11 @@ xmlParserInputPtr FolderRuleLoader(const char *url, const char *id, xmlParserCtx
             record.refusedParameter = file.empty() ? "the parameter entity \"" + parameter->name + "\" names \"" + url +
                                                          "\", which is not a local file"
                                                    : "the parameter entity \"" + parameter->name + "\" names the file \"" +
-                                                         file + "\", which lies outside the folder of the file that declares it";
+                                                         WindowsPath(file) + "\", which lies outside the folder of the file that declares it";
         if (general && record.refusedEntity.empty())
             record.refusedEntity = file.empty() ? "the entity \"" + general->name + "\" names \"" + url +
                                                       "\", which is not a local file"
-                                                : "the entity \"" + general->name + "\" names the file \"" + file +
+                                                : "the entity \"" + general->name + "\" names the file \"" + WindowsPath(file) +
                                                       "\", which lies outside the folder of the file that declares it";
         return nullptr;
     }
@@ -119,10 +120,10 @@ xmlParserInputPtr FolderRuleLoader(const char *url, const char *id, xmlParserCtx
     if (!in) {
         const char *why = other ? "is not a regular file" : "cannot be read";
         if (general && record.refusedEntity.empty())
-            record.refusedEntity = "the file \"" + file + "\" of the entity \"" + general->name + "\" " + why;
+            record.refusedEntity = "the file \"" + WindowsPath(file) + "\" of the entity \"" + general->name + "\" " + why;
         if (parameter && record.refusedParameter.empty())
-            record.refusedParameter = "the file \"" + file + "\" of the parameter entity \"" + parameter->name + "\" " + why;
-        if (dtd && record.missingDtd.empty()) record.missingDtd = "\"" + file + (other ? "\", which is not a regular file," : "\"");
+            record.refusedParameter = "the file \"" + WindowsPath(file) + "\" of the parameter entity \"" + parameter->name + "\" " + why;
+        if (dtd && record.missingDtd.empty()) record.missingDtd = "\"" + WindowsPath(file) + (other ? "\", which is not a regular file," : "\"");
         return nullptr;
     }
     // A file counts once however often it is read: an entity referenced again is expansion, which
@@ -148,8 +149,8 @@ void OnEntityDecl(void *ctx, const xmlChar *name, int type, const xmlChar *publi
     bool parameter = type == XML_INTERNAL_PARAMETER_ENTITY || type == XML_EXTERNAL_PARAMETER_ENTITY;
     if (!uri.empty() && !file.empty() && ctxt->myDoc) {
         xmlEntityPtr ent = parameter ? xmlGetParameterEntity(ctxt->myDoc, name) : xmlGetDocEntity(ctxt->myDoc, name);
-        if (ent && ent->URI && ent->SystemID && xmlStrEqual(ent->SystemID, systemId)) {
-            xmlFree(const_cast<xmlChar *>(ent->URI));
+        if (ent && ent->SystemID && xmlStrEqual(ent->SystemID, systemId)) {
+            if (ent->URI) xmlFree(const_cast<xmlChar *>(ent->URI));
             ent->URI = xmlStrdup(reinterpret_cast<const xmlChar *>(FileUriOf(file).c_str()));
         }
     }

@@ -23,6 +23,7 @@
 #include "docfile_model.h"
 #include "fdk.h"
 #include "model.h"
+#include "paths.h"
 
 namespace host::docfile {
 namespace {
@@ -319,6 +320,20 @@ xmlEntityPtr OnGetEntity(void *ctx, const xmlChar *name) {
     xmlEntityPtr ent = xmlSAX2GetEntity(ctx, name);
     XmlRead &st = StateOf(ctx);
     auto c = static_cast<xmlParserCtxtPtr>(ctx);
+    if (ent && c->inSubset == 0 && ent->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY && !ent->URI && ent->SystemID &&
+        st.load.refusedEntity.empty()) {
+        // An identifier no file can be found for (libxml2 says only that the entity failed).
+        std::string id = C(ent->SystemID);
+        bool badEscape = false;
+        for (size_t i = 0; i < id.size(); ++i)
+            if (id[i] == '%' && (i + 2 >= id.size() || !std::isxdigit(static_cast<unsigned char>(id[i + 1])) ||
+                                 !std::isxdigit(static_cast<unsigned char>(id[i + 2]))))
+                badEscape = true;
+        st.load.refusedEntity = "the entity \"" + std::string(C(name)) + "\" names \"" + id +
+                                "\", which the host cannot resolve: " +
+                                (badEscape ? "a \"%\" in it is not followed by two hexadecimal digits"
+                                           : "it is not a valid URI reference");
+    }
     if (!ent || c->inSubset != 0 || st.open.empty()) return ent;
     // A reference in content: the next callback from another context comes from its content.
     if (ent->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY && ent->URI) {
@@ -588,6 +603,28 @@ void DeclarationOf(const std::string &nativePath, std::string &declaration, std:
     if (IsUtf8Name(encoding)) encoding.clear();
 }
 
+// A file holding bytes that are no character of its encoding: libxml2 tells only where the text
+// it could read ended; the user hears which byte, on which line, and the encoding.
+void ExplainForeignByte(const std::string &file, ReadFailure &failure) {
+    std::string declaration, encoding;
+    DeclarationOf(file, declaration, encoding);
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string named = encoding.empty() ? "UTF-8" : encoding;
+    size_t at = FirstForeignByte(bytes, named);
+    if (at == std::string::npos) return;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(bytes[at])));
+    bool wide = named.find("16") != std::string::npos || named.find("32") != std::string::npos ||
+                named.find("UCS") != std::string::npos;
+    if (!wide) failure.line = 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    std::string declared = DeclaredEncoding(declaration);
+    failure.message = "the byte " + std::string(hex) + " is not a character of " +
+                      (!declared.empty()   ? "the encoding the file declares (" + declared + ")"
+                       : encoding.empty() ? std::string("UTF-8, the encoding of a file that declares none")
+                                          : encoding + ", the file's encoding");
+}
+
 // The DOCTYPE declaration of a file as written in it (in UTF-8), or "" when it has none or its
 // text cannot be read as text of its encoding (then a save declares the catalog instead). Comments, instructions and quoted
 // text are skipped when looking for its start and its end.
@@ -718,6 +755,7 @@ bool ReadXmlOnce(const std::string &nativePath, DocImage &image, ReadFailure &fa
     }
     if (!wellFormed) {
         failure = st.errors.Failure(line);
+        ExplainForeignByte(failure.file.empty() ? nativePath : failure.file, failure);
         if (!st.load.refusedParameter.empty()) failure.message = st.load.refusedParameter;
         return false;
     }
@@ -1140,7 +1178,9 @@ class TreeWriter {
             } else if (content != firstContent_[entity]) {
                 const EntityFileImage &e = xml_.entities[entity];
                 f.w->Refuse("the entity \"" + e.name + "\" is used in " + std::to_string(usesOf_[entity]) +
-                            " places whose contents now differ, and its file \"" + e.file + "\" can hold only one");
+                            " places whose contents now differ, and its file \"" +
+                            (std::filesystem::path(e.file).is_absolute() ? WindowsPath(e.file) : e.file) +
+                            "\" can hold only one");
                 filesOk_ = false;
             }
         }

@@ -42,7 +42,7 @@ file(WRITE ${WORK_DIR}/param.xml "<!DOCTYPE r [<!ENTITY % p SYSTEM '/etc/passwd'
 file(WRITE ${WORK_DIR}/param-missing.xml "<!DOCTYPE r [<!ENTITY % p SYSTEM 'gone.ent'> %p;]>\n<r/>\n")
 play(parameter 0 [=[
 open param.xml
-expect-transcript the parameter entity "p" names the file "/etc/passwd", which lies outside the folder of the file that declares it: its declarations were not read.
+expect-transcript the parameter entity "p" names the file "Z:\etc\passwd", which lies outside the folder of the file that declares it: its declarations were not read.
 open param-missing.xml
 expect-transcript of the parameter entity "p" cannot be read: its declarations were not read.
 ]=])
