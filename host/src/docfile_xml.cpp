@@ -289,6 +289,17 @@ void MarkReference(XmlRead &st, int32_t node) {
         st.image.xml.referenceOf[node] = st.frames.back().reference;
 }
 
+// The local file a file: URI names, its links left as they are ("" when it names none).
+std::string LexicalFileOf(const std::string &uriText) {
+    if (UriSchemeOf(uriText) != "file") return {};
+    xmlURIPtr uri = xmlParseURI(uriText.c_str());
+    if (!uri) return {};
+    std::string path = uri->path && (!uri->server || !*uri->server) ? uri->path : "";
+    xmlFreeURI(uri);
+    if (path.empty() || path[0] != '/') return {};
+    return std::filesystem::path(path).lexically_normal().string();
+}
+
 // The index of an external entity in the image, added at its first reference.
 int32_t EntityIndexOf(XmlRead &st, xmlEntityPtr ent) {
     std::string name = C(ent->name);
@@ -309,6 +320,17 @@ int32_t EntityIndexOf(XmlRead &st, xmlEntityPtr ent) {
     std::string file = LocalFileOf(C(ent->URI));
     std::string folder = st.folder.back() == '/' ? st.folder : st.folder + "/";
     e.file = file.compare(0, folder.size(), folder) == 0 ? file.substr(folder.size()) : file;
+    // A save writes the entity under the name its identifier gives, which a Save As keeps: the
+    // file a symbolic link names stays the link's name (the copy has no link), and an absolute
+    // identifier stays absolute, so that the copy reads the file written.
+    std::string id = C(ent->SystemID);
+    std::string named = LexicalFileOf(ResolveSystemId(id.c_str(), FileUriOf(st.folder + "/-").c_str()));
+    if (!named.empty() && named != file && LocalFileOf(named.c_str()) == file) {
+        bool absolute = UriSchemeOf(id).empty() ? !id.empty() && id[0] == '/' : LexicalFileOf(id) == named;
+        e.file = !absolute && named.compare(0, folder.size(), folder) == 0 ? named.substr(folder.size()) : named;
+    } else if (!UriSchemeOf(id).empty() ? LexicalFileOf(id) == file : !id.empty() && id[0] == '/') {
+        e.file = file;
+    }
     int32_t index = static_cast<int32_t>(st.image.xml.entities.size());
     st.image.xml.entities.push_back(std::move(e));
     st.entityFiles.push_back(file);

@@ -189,3 +189,40 @@ expect-no-transcript were not read
 ]=])
 expect_in(${WORK_DIR}/decl/copy/a.xml "<!DOCTYPE d SYSTEM \"../r.dtd\" [<!ENTITY % defs SYSTEM \"defs.ent\"> %defs;]>")
 expect_file(${WORK_DIR}/decl/copy/defs.ent "<!ATTLIST p kind CDATA 'plain'>\n")
+
+# Entities named through a symbolic link or by an absolute path: what a Save As writes opens
+# again with the same content. The link's entity is written under the link's name (the copy
+# holds a file of that name); an edited entity named by an absolute path would have to be written
+# outside the new folder, so that Save As is refused, naming the cause, and the save in place
+# writes it.
+file(MAKE_DIRECTORY ${WORK_DIR}/links/chapters ${WORK_DIR}/links/out ${WORK_DIR}/links/again)
+file(WRITE ${WORK_DIR}/links/chapters/real.ent "<c>one</c>")
+file(CREATE_LINK chapters/real.ent ${WORK_DIR}/links/link.ent SYMBOLIC)
+file(WRITE ${WORK_DIR}/links/abs.ent "<c>two</c>")
+file(WRITE ${WORK_DIR}/links/a.xml "<!DOCTYPE d [<!ENTITY l SYSTEM 'link.ent'>]>\n<d>&l;</d>\n")
+file(WRITE ${WORK_DIR}/links/b.xml "<!DOCTYPE d [<!ENTITY b SYSTEM '${WORK_DIR}/links/abs.ent'>]>\n<d>&b;</d>\n")
+play(links [=[
+open links/a.xml
+select /d/c
+set-attribute n 1
+save
+save-as links/out/a.xml xml
+close
+open links/out/a.xml
+save-as links/again/a.xml xml
+open links/b.xml
+select /d/c
+set-attribute n 2
+try save-as links/out/b.xml xml
+expect-transcript abs.ent" cannot take: it lies outside the folder of the document
+save
+]=])
+expect_in(${WORK_DIR}/links/chapters/real.ent "<c n=\"1\">one</c>")
+foreach(folder out again)
+  expect_in(${WORK_DIR}/links/${folder}/a.xml "<!ENTITY l SYSTEM 'link.ent'>" "&l;")
+  expect_in(${WORK_DIR}/links/${folder}/link.ent "<c n=\"1\">one</c>")
+endforeach()
+expect_in(${WORK_DIR}/links/abs.ent "<c n=\"2\">two</c>")
+if(NOT IS_SYMLINK ${WORK_DIR}/links/link.ent)
+  message(FATAL_ERROR "the save in place replaced the link links/link.ent")
+endif()
