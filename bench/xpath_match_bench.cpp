@@ -109,8 +109,10 @@ Timed Pugixml(int sections, const char *expr) {
 // Times and ratios on the large document; the engine's growth from the small one.
 void BM_XPathVsLibxml2(benchmark::State &state) {
     const char *expr = kExpressions[state.range(0)];
-    double ours1 = 1e300, ours10 = 1e300, lib = 1e300, pugi = 1e300;
-    size_t matches = 0, libMatches = 0, pugiMatches = 0;
+    double ours1 = 1e300, ours10 = 1e300, lib = 1e300;
+    [[maybe_unused]] double pugi = 1e300;
+    size_t matches = 0, libMatches = 0;
+    [[maybe_unused]] size_t pugiMatches = 0;
     for (auto _ : state) {
         Timed a = Engine(kSmall, expr), b = Engine(kBig, expr), c = Libxml2(kBig, expr);
         ours1 = std::min(ours1, a.ms);

@@ -513,6 +513,18 @@ TEST(XformTable, ColumnWidthsFromTheListThenOneInch) {
     }
 }
 
+// A width reads in thousandths of an inch; texts past the integer range keep to its ends.
+TEST(XformTable, WidthTextsReadWithinTheIntegerRange) {
+    const struct {
+        const char *text;
+        IntT milli;
+    } cases[] = {
+        {"1.5", 1500}, {"abc", 0}, {"", 0}, {"nan", 0}, {"1e300", INT32_MAX},
+        {"inf", INT32_MAX}, {"-1e300", INT32_MIN}, {"-inf", INT32_MIN}, {"2200000", INT32_MAX},
+    };
+    for (const auto &c : cases) EXPECT_EQ(XformWidthMilli(c.text), c.milli) << c.text;
+}
+
 // create-xref flags the paragraph where each target's text begins.
 TEST(XformXRef, CreateXRefFlagsTheTargetsParagraph) {
     ResetXform();

@@ -151,7 +151,7 @@ void CheckTable(StylesheetReads &r, F_ObjHandleT table) {
     std::vector<std::string> widths = om_XformColumnWidths(doc, table);
     bool badWidth = false;
     for (IntT i = 0; i < columns; ++i) {
-        long milli = static_cast<long>(std::strtod(widths[size_t(i)].c_str(), nullptr) * 1000.0);
+        IntT milli = XformWidthMilli(widths[size_t(i)]);
         if (milli < 250 || milli > 20000) badWidth = true;
     }
     if (badWidth) return void(StatusCode = XformErr::BadColumnWidth);

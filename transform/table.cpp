@@ -470,7 +470,7 @@ F_ObjHandleT om_XformRunTable(F_ObjHandleT doc, F_ObjHandleT b) {
     std::vector<std::string> widths = om_XformColumnWidths(doc, b);
     std::vector<MetricT> metrics;
     for (IntT i = 0; i < columns; ++i) {
-        IntT milli = static_cast<IntT>(std::strtod(widths[size_t(i)].c_str(), nullptr) * 1000.0);
+        IntT milli = XformWidthMilli(widths[size_t(i)]);
         metrics.push_back(F_MetricScale(72 << 16, milli, 1000));
     }
     F_MetricsT ms{static_cast<UIntT>(metrics.size()), metrics.data()};

@@ -1,6 +1,8 @@
 // The stylesheet vocabulary: the twenty QVRN_ element types, the classifier, the readers of the
 // single-keyword attributes, and parameter names inside texts.
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <unordered_map>
 #include <optional>
@@ -156,6 +158,15 @@ std::vector<std::string> om_XformColumnWidths(F_ObjHandleT doc, F_ObjHandleT tab
     // Only the widths missing at the end are one inch.
     if (widths.size() < 12) widths.resize(12, "1");
     return widths;
+}
+
+IntT XformWidthMilli(const std::string &width) {
+    double milli = std::strtod(width.c_str(), nullptr) * 1000.0;
+    if (std::isnan(milli)) return 0;
+    constexpr double lo = std::numeric_limits<IntT>::min(), hi = std::numeric_limits<IntT>::max();
+    if (milli <= lo) return std::numeric_limits<IntT>::min();
+    if (milli >= hi) return std::numeric_limits<IntT>::max();
+    return static_cast<IntT>(milli);
 }
 
 // ---- parameters in texts -------------------------------------------------------------------------

@@ -76,6 +76,9 @@ std::string XformAttr(F_ObjHandleT doc, F_ObjHandleT elem, const std::string &na
 IntT XformAttrInt(F_ObjHandleT doc, F_ObjHandleT elem, const std::string &name);
 // The column widths of a table element: twelve width texts in inches.
 std::vector<std::string> om_XformColumnWidths(F_ObjHandleT doc, F_ObjHandleT table);
+// A width text in thousandths of an inch, read as a decimal number; a text that is no number reads
+// 0, and one beyond the integer range (or infinite) takes the nearest end of the range.
+IntT XformWidthMilli(const std::string &width);
 
 // ---- parameters in texts -------------------------------------------------------------------------
 // Replaces each parameter name of XformParams by its value (quoted in double quotes when quote is
