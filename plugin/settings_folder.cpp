@@ -157,6 +157,14 @@ std::string ResolvePreferences(const std::string &value, const std::string &iniP
 // reading, so a file the user may not read still counts as there.
 bool Present(const std::string &path) { return !qv::sys::PathIsFree(path); }
 
+// Finishes a replacement of the settings file that a stopped start left midway (a hard-linked
+// file's copy cut by a kill), so that what is read and tested next is whole. One that cannot be
+// finished stays for later: the next write of the file fails and is told.
+void FinishStopped(const std::string &path) {
+    std::string why;
+    (void)qv::sys::FinishStoppedWrites(path, &why);
+}
+
 // A settings file that is there but that the user may not read is left as it is and named, with
 // the cause; true when that is so.
 bool NamedUnreadable(const std::string &path) {
@@ -175,6 +183,7 @@ bool NamedUnreadable(const std::string &path) {
 // the file is not in place as it should be (the copy alert, or the unreadable file, told).
 bool PutDefault(const std::string &source, const std::string &target, const std::string &folder,
                 const std::string &fileName, bool overwrite, bool alwaysBackUp, bool *backupFailed) {
+    FinishStopped(target);
     if (Present(target)) {
         if (NamedUnreadable(target)) return false;
         if (!overwrite) return true;
@@ -227,6 +236,7 @@ IntT om_PrefSetUpSettingsFolder(void) {
         F_ApiDeallocateStrings(&lines);
     }
 
+    bool preferencesChecked = false;  // its copy in the settings folder named it when unreadable
     if (qv::FoldCase(location).rfind("in", 0) == 0) {
         PluginGlobals.settingsLocation = 1;
         f.generalPreferences = ResolvePreferences(preferencesValue, iniPath, "");
@@ -246,6 +256,7 @@ IntT om_PrefSetUpSettingsFolder(void) {
             }
         }
         const std::string versionPath = f.settingsFolder + kVersionFileName;
+        FinishStopped(versionPath);
         IntT storedMajor = 0, storedMinor = 0;
         // A settings version that cannot be read tells nothing: it is named and left, nothing is
         // replaced and the start fails, as after a failed copy.
@@ -300,6 +311,7 @@ IntT om_PrefSetUpSettingsFolder(void) {
             if (!PutDefault(preferences, target, f.settingsFolder, fileName, overwrite, false, &backupFailed))
                 result = 0;
             preferences = target;
+            preferencesChecked = true;
         }
         f.generalPreferences = preferences;
 
@@ -317,6 +329,7 @@ IntT om_PrefSetUpSettingsFolder(void) {
 
         // The favorites: a file the user may not read is named and kept; the start goes on.
         std::string favoritesTarget = f.settingsFolder + kXPathFavoritesFile;
+        FinishStopped(favoritesTarget);
         if (Present(favoritesTarget)) {
             NamedUnreadable(favoritesTarget);
         } else if (!Copy(f.pluginFolder + kXPathFavoritesFile, favoritesTarget)) {
@@ -327,6 +340,7 @@ IntT om_PrefSetUpSettingsFolder(void) {
         f.xpathFavorites = favoritesTarget;
 
         std::string docFavoritesTarget = f.settingsFolder + kScriptsDocFavoritesFileName;
+        FinishStopped(docFavoritesTarget);
         if (Present(docFavoritesTarget)) NamedUnreadable(docFavoritesTarget);
         else Copy(f.pluginFolder + kScriptsDocFavoritesFileName, docFavoritesTarget);
         f.scriptsDocFavorites = docFavoritesTarget;
@@ -335,10 +349,14 @@ IntT om_PrefSetUpSettingsFolder(void) {
         if (!current && result == 1 && !backupFailed && !WriteVersion(versionPath)) result = 0;
     }
 
+    // A preferences file used where it is (in the plug-in's folder, or named elsewhere) that is
+    // there but cannot be read is named too: its settings would silently be the defaults.
     if (!Present(f.generalPreferences))
         Alert("--Quorvane message--\n\nThe settings file path derived from the setting in your Quorvane.ini "
               "file:\n\n%s\n\n...appears to be invalid. Without this file, the plugin may malfunction.",
               {f.generalPreferences});
+    else if (!preferencesChecked)
+        NamedUnreadable(f.generalPreferences);
     // A start that stops here still tells the files its upgrade kept (in English: the start-up
     // language is not known yet).
     if (!result && !SettingsFiles.upgradeBackups.empty() && !om_LangIsReady()) {

@@ -294,6 +294,61 @@ TEST_F(Services, SafeWritesKeepLinksAndOwnerAndRefuseReadOnlyFiles) {
     EXPECT_FALSE(qv::sys::MayRead("P:\\nothing.txt", &why));
 }
 
+// A copy into a hard-linked file that is killed midway leaves the file torn, with the whole new
+// content in its journal beside it: the copy is finished from the journal before the file is read
+// or written again (a later write then wins), so no name ever keeps the torn content. A journal
+// of a process still running, or of a file no longer at that name, is left alone.
+TEST_F(Services, ACopyIntoALinkedFileKilledMidwayIsFinishedFromItsJournal) {
+    const std::string oldText(3000, 'o'), newText(2000, 'n');
+    const Strs names{"Quorvane.version", "linked.version"};
+    auto killedWrite = [&] {
+        Write(dir_ / "Quorvane.version", oldText);
+        fs::remove(dir_ / "linked.version");
+        fs::create_hard_link(dir_ / "Quorvane.version", dir_ / "linked.version");
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            qv::sys::StopCopyIntoLinkedFileForTest("Quorvane.version");
+            std::string why;
+            qv::sys::WriteFileSafely("P:\\Quorvane.version", newText, qv::sys::Existing::Replace, &why);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        std::string torn = Read(dir_ / "linked.version");
+        EXPECT_NE(torn, oldText);
+        EXPECT_NE(torn, newText);
+        EXPECT_EQ(Strays(dir_, names).size(), 1u);
+    };
+
+    std::string why;
+    killedWrite();
+    EXPECT_TRUE(qv::sys::FinishStoppedWrites("P:\\Quorvane.version", &why)) << why;
+    EXPECT_EQ(Read(dir_ / "Quorvane.version"), newText);
+    EXPECT_EQ(Read(dir_ / "linked.version"), newText);
+    EXPECT_EQ(Strays(dir_, names), Strs{});
+
+    killedWrite();
+    ASSERT_TRUE(qv::sys::WriteFileSafely("P:\\Quorvane.version", "later", qv::sys::Existing::Replace, &why)) << why;
+    EXPECT_TRUE(qv::sys::FinishStoppedWrites("P:\\Quorvane.version", &why));
+    EXPECT_EQ(Read(dir_ / "linked.version"), "later");
+    EXPECT_EQ(Strays(dir_, names), Strs{});
+
+    // Not finished: the journal of a copy still running, and one written for another file.
+    struct stat st;
+    ASSERT_EQ(::stat((dir_ / "Quorvane.version").c_str(), &st), 0);
+    const std::string identity = std::to_string(st.st_dev) + "." + std::to_string(st.st_ino);
+    const std::string running = "Quorvane.version.qvcopy~" + std::to_string(::getppid()) + "." + identity;
+    const std::string other = "Quorvane.version.qvcopy~99999999." + std::to_string(st.st_dev) + ".1";
+    Write(dir_ / running, "running");
+    Write(dir_ / other, "other");
+    EXPECT_TRUE(qv::sys::FinishStoppedWrites("P:\\Quorvane.version", &why));
+    EXPECT_EQ(Read(dir_ / "linked.version"), "later");
+    Strs left = Strays(dir_, names);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (Strs{running, other}));
+}
+
 TEST_F(Services, EnvironmentFoldersAlwaysHaveAValue) {
     ::unsetenv("APPDATA");
     std::string appdata = Take(om_EnvGet("APPDATA"));

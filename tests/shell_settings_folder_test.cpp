@@ -194,6 +194,52 @@ TEST_F(Settings, AFileThatCannotBeReadIsLeftAsItIsAndNamed) {
     }
 }
 
+// A start killed while it copied the settings version into a hard-linked file left the file
+// torn, with the whole new content in its journal: the next start finishes that copy before it
+// reads the version, so it neither takes the torn text for an old version nor offers an upgrade.
+TEST_F(Settings, AVersionCopyStoppedMidwayIsFinishedBeforeItIsRead) {
+    Settle("");
+    const std::string version = StoredVersion();
+    WriteFile(File("Quorvane.version"), "3\r\n4");  // 3.4: older than 3.10
+    fs::create_hard_link(File("Quorvane.version"), root / "linked.version");
+    struct stat st;
+    ASSERT_EQ(::stat(File("Quorvane.version").c_str(), &st), 0);
+    const std::string journal = "Quorvane.version.qvcopy~99999999." + std::to_string(st.st_dev) + "." +
+                                std::to_string(st.st_ino);
+    WriteFile(File(journal.c_str()), version);
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(Shown(kNotice));
+    EXPECT_TRUE(Live());
+    EXPECT_EQ(StoredVersion(), version);
+    EXPECT_EQ(ReadFile(root / "linked.version"), version);
+    EXPECT_FALSE(fs::exists(File(journal.c_str())));
+}
+
+// A preferences file used where it is (settings kept in the plug-in's folder, or a file named
+// elsewhere) that is there but cannot be read is named, not taken silently for the defaults.
+TEST_F(Settings, AnUnreadablePreferencesFileUsedInPlaceIsNamed) {
+    for (bool inside : {true, false}) {
+        SCOPED_TRACE(inside ? "inside" : "elsewhere");
+        TearDown();
+        SetUp();
+        fs::path plugin = PluginFolder();
+        fs::path prefs = inside ? plugin / "Quorvane_General_Preferences.txt" : root / "elsewhere" / "prefs.txt";
+        WriteFile(prefs, "MAX_XPATH_MATCHES=3000\nNW_MAX_ERRORS_TO_REPORT=5\n");
+        WriteFile(plugin / "Quorvane.ini", inside ? std::string("SETTINGS_LOCATION=inside\n")
+                                                  : "SETTINGS_FILE_PATH=" + qv::sys::WindowsPath(prefs.string()) + "\n");
+        if (::geteuid() == 0) qv::sys::FailAccessForTest(qv::sys::AccessCheck::Read, prefs.filename().string(), EACCES);
+        else ::chmod(prefs.c_str(), 0);
+        AnswerAlert("yes");
+        ASSERT_TRUE(Start(plugin));
+        qv::sys::FailAccessForTest(qv::sys::AccessCheck::Read, "", 0);
+        ::chmod(prefs.c_str(), 0644);
+        EXPECT_TRUE(Shown("This settings file is there but could not be read"));
+        EXPECT_TRUE(Shown(qv::sys::WindowsPath(prefs.string())));
+        EXPECT_FALSE(Shown("appears to be invalid. Without this file"));  // not taken for a missing one
+        EXPECT_EQ(ReadFile(prefs), "MAX_XPATH_MATCHES=3000\nNW_MAX_ERRORS_TO_REPORT=5\n");
+    }
+}
+
 // A read-only settings file is not replaced by an upgrade, nor a read-only settings version
 // rewritten: the copy or version message names the file and the cause, the start fails and the
 // file stays as it was, without a backup (nothing of it was replaced). The permission bits decide,

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -24,6 +25,8 @@
 #include <iterator>
 #include <random>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "lib/strings/heapstr.h"
 #include "lib/strings/listconv.h"
@@ -556,7 +559,7 @@ struct TestFault {
 };
 // The tests' failures: of the next write, and of the read and write checks.
 struct TestFaults {
-    TestFault write, readCheck, writeCheck;
+    TestFault write, readCheck, writeCheck, stopCopy;
 };
 TestFaults &Faults() {
     static TestFaults faults;
@@ -636,26 +639,55 @@ bool Replaceable(const std::string &target, std::string *reason) {
 // then the writing process's id and a number.
 std::string TemporaryPrefix(const std::string &target) { return target + ".qvwrite~"; }
 
-// Removes the temporary files that writes of `target` left when they were killed: those of a
-// process that no longer runs.
-void RemoveStaleTemporaries(const std::string &target) {
+// Whether `rest` begins with the id of a process that no longer runs (or of this one), then a
+// dot; what follows the dot goes to *after.
+bool OfStoppedWriter(std::string_view rest, bool ownCounts, std::string_view *after) {
+    long pid = 0;
+    size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9' && pid < 100000000)
+        pid = pid * 10 + (rest[digits++] - '0');
+    if (digits == 0 || digits >= rest.size() || rest[digits] != '.') return false;
+    *after = rest.substr(digits + 1);
+    if (ownCounts && pid == static_cast<long>(::getpid())) return true;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// The name of `target` within its folder.
+std::string NameOf(const std::string &target) {
     size_t slash = target.find_last_of('/');
-    std::string prefix = TemporaryPrefix(target).substr(slash == std::string::npos ? 0 : slash + 1);
+    return slash == std::string::npos ? target : target.substr(slash + 1);
+}
+
+// Removes the temporary files that writes of `target` left when they were killed: those of a
+// process that no longer runs. (Their content was never put in place: the old file is whole.)
+void RemoveStaleTemporaries(const std::string &target) {
+    std::string prefix = NameOf(TemporaryPrefix(target));
     DIR *dir = ::opendir(FolderOf(target).c_str());
     if (!dir) return;
     while (const dirent *entry = ::readdir(dir)) {
-        std::string_view name = entry->d_name;
-        if (!name.starts_with(prefix)) continue;
-        std::string_view rest = name.substr(prefix.size());
-        long pid = 0;
-        size_t digits = 0;
-        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9' && pid < 100000000)
-            pid = pid * 10 + (rest[digits++] - '0');
-        bool stale = digits > 0 && digits < rest.size() && rest[digits] == '.' &&
-                     ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-        if (stale) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        std::string_view name = entry->d_name, after;
+        if (name.starts_with(prefix) && OfStoppedWriter(name.substr(prefix.size()), false, &after))
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);
+}
+
+// The journal of a copy into a file with other hard links: the whole new content, synced, under
+// the name "NAME.qvcopy~PID.DEV.INO" (the writing process, and the device and inode of the file
+// it is for). It stands beside the file from before the copy begins until the copy is whole, so
+// that a copy stopped midway (its process killed) is finished from it, never left torn.
+std::string JournalPrefix(const std::string &target) { return target + ".qvcopy~"; }
+std::string Identity(const struct stat &st) {
+    return std::to_string(static_cast<unsigned long long>(st.st_dev)) + "." +
+           std::to_string(static_cast<unsigned long long>(st.st_ino));
+}
+
+void SyncFolder(const std::string &folder) {
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 
 bool ReadWhole(const std::string &path, std::string *out) {
@@ -679,24 +711,72 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Copies the whole content of `temp` into the existing `target` in place, cut to its size and
-// synced; on failure the old content is written back. False with the cause.
-bool CopyInto(const std::string &temp, const std::string &target, std::string *reason) {
+// Puts `content` into the open file in place: from its start, cut to its size, synced.
+bool PutInPlace(int fd, std::string_view content) {
+    return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, content) &&
+           ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
+}
+
+// Copies the whole content of `from` into the existing `target` in place, cut to its size and
+// synced; on failure the old content is written back (*restored tells whether it was). False
+// with the cause.
+bool CopyInto(const std::string &from, const std::string &target, std::string *reason, bool *restored) {
+    *restored = true;  // nothing of the target changed yet
     std::string bytes, oldBytes;
-    if (!ReadWhole(temp, &bytes) || !ReadWhole(target, &oldBytes)) return FailErrno(reason, errno ? errno : EIO);
+    if (!ReadWhole(from, &bytes) || !ReadWhole(target, &oldBytes)) return FailErrno(reason, errno ? errno : EIO);
     int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return FailErrno(reason, errno);
-    auto put = [fd](std::string_view content) {
-        return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, content) &&
-               ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
-    };
-    if (!put(bytes)) {
+    if (Armed(Faults().stopCopy, target)) {  // the test's kill midway through the copy
+        (void)PutInPlace(fd, std::string_view(bytes).substr(0, bytes.size() / 2));
+        ::raise(SIGKILL);
+    }
+    if (!PutInPlace(fd, bytes)) {
         int error = errno ? errno : EIO;
-        put(oldBytes);
+        *restored = PutInPlace(fd, oldBytes);
         ::close(fd);
         return FailErrno(reason, error);
     }
     if (::close(fd) != 0) return FailErrno(reason, errno);
+    return true;
+}
+
+// Finishes the copies into `target` that stopped midway: each journal of a stopped process (or of
+// this one) written for the file that is now `target` is copied into it, oldest first, and then
+// goes. A journal of a file no longer at this name is left as it is. False, with the cause, when
+// a journal could not be put in place (it stays for the next time).
+bool FinishStoppedCopies(const std::string &target, std::string *reason) {
+    struct stat ts;
+    if (::stat(target.c_str(), &ts) != 0 || !S_ISREG(ts.st_mode)) return true;
+    const std::string folder = FolderOf(target), prefix = NameOf(JournalPrefix(target)), identity = Identity(ts);
+    std::vector<std::pair<struct timespec, std::string>> journals;
+    if (DIR *dir = ::opendir(folder.c_str())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            std::string_view name = entry->d_name, after;
+            struct stat js;
+            if (name.starts_with(prefix) && OfStoppedWriter(name.substr(prefix.size()), true, &after) &&
+                after == identity && ::fstatat(::dirfd(dir), entry->d_name, &js, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(js.st_mode))
+                journals.emplace_back(js.st_mtim, folder + "/" + entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(journals.begin(), journals.end(), [](const auto &a, const auto &b) {
+        return a.first.tv_sec != b.first.tv_sec ? a.first.tv_sec < b.first.tv_sec : a.first.tv_nsec < b.first.tv_nsec;
+    });
+    for (const auto &[when, journal] : journals) {
+        std::string bytes;
+        int fd = -1;
+        bool done = ReadWhole(journal, &bytes) && (fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC)) >= 0 &&
+                    PutInPlace(fd, bytes);
+        int error = errno ? errno : EIO;
+        if (fd >= 0 && ::close(fd) != 0 && done) {
+            done = false;
+            error = errno;
+        }
+        if (!done) return FailErrno(reason, error);
+        ::unlink(journal.c_str());
+        SyncFolder(folder);
+    }
     return true;
 }
 
@@ -718,6 +798,8 @@ bool WriteSafely(std::string_view windowsPath, const PieceSource &next, Existing
     struct stat folder;
     if (::stat(FolderOf(target).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
         return FailErrno(reason, ENOENT);
+    // A copy into this file that stopped midway is finished before anything else is written.
+    if (existed && !FinishStoppedCopies(target, reason)) return false;
     RemoveStaleTemporaries(target);
 
     static unsigned counter = 0;
@@ -755,13 +837,19 @@ bool WriteSafely(std::string_view windowsPath, const PieceSource &next, Existing
 
     if (existing == Existing::Replace && existed && old.st_nlink > 1) {
         // A file with other hard links: the new content is copied into it, so that every name
-        // sees it; should the copy fail, the old content goes back.
-        if (!CopyInto(temp, target, reason)) {
-            ::unlink(temp.c_str());
-            return false;
+        // sees it. The whole new content first takes its journal's name, so that a copy stopped
+        // midway is finished from it; should the copy fail, the old content goes back and the
+        // journal goes (where the old content could not go back, it stays to be finished).
+        std::string journal = JournalPrefix(target) + std::to_string(::getpid()) + "." + Identity(old);
+        if (::rename(temp.c_str(), journal.c_str()) != 0) return abandon(errno);
+        SyncFolder(FolderOf(target));
+        bool restored = true;
+        bool copied = CopyInto(journal, target, reason, &restored);
+        if (copied || restored) {
+            ::unlink(journal.c_str());
+            SyncFolder(FolderOf(target));
         }
-        ::unlink(temp.c_str());
-        return true;
+        return copied;
     }
     if (existing == Existing::Replace) {
         if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(errno);
@@ -772,11 +860,7 @@ bool WriteSafely(std::string_view windowsPath, const PieceSource &next, Existing
         if (::link(temp.c_str(), target.c_str()) != 0) return abandon(errno);
         ::unlink(temp.c_str());
     }
-    int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    SyncFolder(FolderOf(target));
     return true;
 }
 
@@ -862,6 +946,14 @@ bool MayReplace(std::string_view windowsPath, std::string *reason) {
 }
 
 std::string LastWriteFailure() { return LastFailure(); }
+
+bool FinishStoppedWrites(std::string_view windowsPath, std::string *reason) {
+    std::string native = NativePath(windowsPath), target;
+    if (native.empty()) return true;
+    return FollowLinks(native, &target, reason) && FinishStoppedCopies(target, reason);
+}
+
+void StopCopyIntoLinkedFileForTest(std::string nameEnd) { Faults().stopCopy = TestFault{std::move(nameEnd), 0}; }
 
 void FailNextWriteForTest(std::string nameEnd, int error) { Faults().write = TestFault{std::move(nameEnd), error}; }
 

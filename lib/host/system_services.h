@@ -52,7 +52,10 @@ std::string DesktopOpener();
 // removes the temporary file, leaves the old file as it was and gives the cause. Only a regular
 // file the user may write is ever replaced: a folder, a pipe, a device or a read-only file at the
 // target is refused. Temporary files that a killed write of the same target left behind go
-// before the next write of it.
+// before the next write of it. The copy into a hard-linked file goes through a journal beside
+// it (the whole new content, under the name "NAME.qvcopy~PID.DEV.INO"): a copy stopped midway is
+// finished from it at the next write of the file, or when FinishStoppedWrites is called before
+// the file is read, so the file is never left torn.
 enum class Existing {
     Replace,  // an existing target is replaced
     Keep,     // an existing target is never touched: the write fails (a backup takes a new name)
@@ -64,6 +67,10 @@ bool WriteFileSafely(std::string_view windowsPath, std::string_view bytes, Exist
 // only when it is whole.
 bool CopyFileSafely(std::string_view fromWindowsPath, std::string_view toWindowsPath, Existing existing,
                     std::string *reason);
+// Finishes a copy into the file at the Windows-form path that a killed write stopped midway (from
+// its journal; see above), so that what is read next is the whole new content. True when nothing
+// is left to finish; false, with the cause, when a journal could not be put in place (it stays).
+bool FinishStoppedWrites(std::string_view windowsPath, std::string *reason);
 // Whether nothing (no file, folder or link) stands at the Windows-form path.
 bool PathIsFree(std::string_view windowsPath);
 // Whether the user may read the file at the Windows-form path; false, with the cause, when it
@@ -85,6 +92,9 @@ void FailNextWriteForTest(std::string nameEnd, int error);
 // ends with `nameEnd` fails with the system error `error`. An empty name clears it.
 enum class AccessCheck { Read, Write };
 void FailAccessForTest(AccessCheck check, std::string nameEnd, int error);
+// For tests, in a child process: the next copy into a hard-linked file whose name ends with
+// `nameEnd` kills the process when half of the new content is in the file.
+void StopCopyIntoLinkedFileForTest(std::string nameEnd);
 }  // namespace qv::sys
 
 // ---- programs and commands ----
