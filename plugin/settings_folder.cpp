@@ -130,6 +130,12 @@ void ReadStoredVersion(const std::string &path, IntT *major, IntT *minor) {
     *minor = F_StrAlphaToInt(std::string(qv::TrimBlanks(lines[1])).c_str());
 }
 
+void VersionAlert(const std::string &path, const std::string &cause) {
+    AlertWithCause("--Quorvane message--\n\nA critical error occurred while writing the settings version "
+                   "file:\n\n%s\n\nThe plugin will not start until this file can be written.",
+                   {path}, cause);
+}
+
 // Writes the settings version; a write that fails keeps the old file whole and is told, naming
 // the file and the cause.
 bool WriteVersion(const std::string &path) {
@@ -139,10 +145,7 @@ bool WriteVersion(const std::string &path) {
     F_StringsT list = qv::NewStrings(lines);
     IntT ok = om_FileWriteLinesPlain(path.c_str(), &list);
     F_ApiDeallocateStrings(&list);
-    if (!ok)
-        AlertWithCause("--Quorvane message--\n\nA critical error occurred while writing the settings version "
-                       "file:\n\n%s\n\nThe plugin will not start until this file can be written.",
-                       {path}, qv::sys::LastWriteFailure());
+    if (!ok) VersionAlert(path, qv::sys::LastWriteFailure());
     return ok != 0;
 }
 
@@ -176,6 +179,19 @@ bool NamedUnreadable(const std::string &path) {
     return true;
 }
 
+// Whether the default `source` may take the place of the settings file at `target`: nothing is
+// there, or a file the user may read and write. One the user may not read is named; a read-only
+// one is told with the copy alert and its cause.
+bool MayPutInPlace(const std::string &source, const std::string &target) {
+    FinishStopped(target);
+    if (!Present(target)) return true;
+    if (NamedUnreadable(target)) return false;
+    std::string why;
+    if (qv::sys::MayReplace(target, &why)) return true;
+    CopyAlert(source, target, why);
+    return false;
+}
+
 // Puts the default `source` in place of a settings file: when the target is missing, or when the
 // upgrade replaces it (`overwrite`), after a backup of the user's own beside it (`alwaysBackUp`:
 // also when it holds the default already). A target the user may not read or write is left as it
@@ -185,13 +201,9 @@ bool PutDefault(const std::string &source, const std::string &target, const std:
                 const std::string &fileName, bool overwrite, bool alwaysBackUp, bool *backupFailed) {
     FinishStopped(target);
     if (Present(target)) {
-        if (NamedUnreadable(target)) return false;
-        if (!overwrite) return true;
+        if (!overwrite) return !NamedUnreadable(target);
+        if (!MayPutInPlace(source, target)) return false;
         std::string why;
-        if (!qv::sys::MayReplace(target, &why)) {
-            CopyAlert(source, target, why);
-            return false;
-        }
         if (alwaysBackUp || !qv::sys::SameContent(source, target)) {
             std::string backup = FreeBackupPath(folder, fileName);
             if (!Backup(target, backup, &why)) {
@@ -228,7 +240,11 @@ IntT om_PrefSetUpSettingsFolder(void) {
     const std::string iniPath = f.pluginFolder + kIniFileName;
     std::string location, preferencesValue;
     // A "Quorvane.ini" that is not a regular file (a pipe, a device) is not read, and the user is told.
-    if (!om_FileRefuseOtherKind(iniPath.c_str()) && Exists(iniPath)) {
+    // One that is there but cannot be read is named and the start stops: it says where the
+    // settings live, and going on as without it could set up and fill a folder the user does not use.
+    const bool iniRefused = om_FileRefuseOtherKind(iniPath.c_str()) != 0;
+    if (!iniRefused && NamedUnreadable(iniPath)) return 0;
+    if (!iniRefused && Exists(iniPath)) {
         F_StringsT lines = qv::NewStrings(ReadLines(iniPath));
         om_StringsTrim(&lines);
         location = Take(om_IniGetString(&lines, "SETTINGS_LOCATION", 0, "=", 1, ""));
@@ -268,9 +284,31 @@ IntT om_PrefSetUpSettingsFolder(void) {
         } else {
             ReadStoredVersion(versionPath, &storedMajor, &storedMinor);
         }
+        // The general preferences: a file in the plug-in's folder is used through its copy.
+        std::string preferences = ResolvePreferences(preferencesValue, iniPath, f.settingsFolder);
+        const bool preferencesCopied =
+            qv::FoldCase(WithSeparator(Take(om_PathDirectory(0, preferences.c_str(), 0)))) == qv::FoldCase(f.pluginFolder);
+        const std::string preferencesName = Take(om_PathFileName(0, preferences.c_str()));
+        const std::string condTarget = f.settingsFolder + kCondSettingsFileName;
+        const std::string scriptsTarget = f.settingsFolder + kScriptsDocFileName;
+
         bool overwrite = false;
         if (storedMajor < PluginGlobals.compatibleMajor ||
             (storedMajor == PluginGlobals.compatibleMajor && storedMinor < PluginGlobals.compatibleMinor)) {
+            // Before anything is asked, backed up or replaced, every file the upgrade replaces is
+            // checked: one the user may not read or replace is named, nothing is replaced and the
+            // start fails, so the upgrade is offered again, whole, once the file is mended.
+            bool replaceable = true;
+            if (preferencesCopied && !MayPutInPlace(preferences, f.settingsFolder + preferencesName))
+                replaceable = false;
+            if (!MayPutInPlace(f.pluginFolder + kCondSettingsFileName, condTarget)) replaceable = false;
+            if (!MayPutInPlace(f.pluginFolder + kScriptsDocFileName, scriptsTarget)) replaceable = false;
+            std::string why;
+            if (!qv::sys::MayReplace(versionPath, &why)) {
+                VersionAlert(versionPath, why);
+                replaceable = false;
+            }
+            if (!replaceable) return 0;
             std::string notice = qv::FormatMessage(
                 "Quorvane initialization notice!\n\nYou are initializing a new version of Quorvane, version %d.%d. If "
                 "you are a new user, you can safely click 'Yes' to continue.  \n\nIf you are an existing user, note "
@@ -287,12 +325,8 @@ IntT om_PrefSetUpSettingsFolder(void) {
             overwrite = true;
         }
 
-        // The user is asked about the scripts document before anything of the user's is replaced;
-        // a scripts document that cannot be read or replaced is named at its copy instead.
-        std::string scriptsTarget = f.settingsFolder + kScriptsDocFileName;
-        std::string why;
-        if (overwrite && Present(scriptsTarget) && qv::sys::MayRead(scriptsTarget, &why) &&
-            qv::sys::MayReplace(scriptsTarget, &why)) {
+        // The user is asked about the scripts document before anything of the user's is replaced.
+        if (overwrite && Present(scriptsTarget)) {
             std::string question = qv::FormatMessage(
                 "Quorvane initialization warning! \n\nAs a part of the initialization process for this version, "
                 "Quorvane is overwriting an existing Node Wizard Scripts file at: \n\n%s\n\nA backup of the existing "
@@ -301,21 +335,16 @@ IntT om_PrefSetUpSettingsFolder(void) {
             if (!AskYes(question)) return 0;
         }
 
-        // The general preferences: a file in the plug-in's folder is used through its copy.
-        std::string preferences = ResolvePreferences(preferencesValue, iniPath, f.settingsFolder);
-        std::string preferencesFolder = Take(om_PathDirectory(0, preferences.c_str(), 0));
         bool backupFailed = false;
-        if (qv::FoldCase(WithSeparator(preferencesFolder)) == qv::FoldCase(f.pluginFolder)) {
-            std::string fileName = Take(om_PathFileName(0, preferences.c_str()));
-            std::string target = f.settingsFolder + fileName;
-            if (!PutDefault(preferences, target, f.settingsFolder, fileName, overwrite, false, &backupFailed))
+        if (preferencesCopied) {
+            std::string target = f.settingsFolder + preferencesName;
+            if (!PutDefault(preferences, target, f.settingsFolder, preferencesName, overwrite, false, &backupFailed))
                 result = 0;
             preferences = target;
             preferencesChecked = true;
         }
         f.generalPreferences = preferences;
 
-        std::string condTarget = f.settingsFolder + kCondSettingsFileName;
         if (!PutDefault(f.pluginFolder + kCondSettingsFileName, condTarget, f.settingsFolder, kCondSettingsFileName,
                         overwrite, false, &backupFailed))
             result = 0;
@@ -378,6 +407,14 @@ void om_PrefTellUpgradeBackups(void) {
     std::string list;
     for (const auto &[file, backup] : backups)
         list += file + "\n    kept as " + Take(om_PathFileName(0, backup.c_str())) + "\n";
-    al_ok(qv::LangMessageFormatted("QVRN_GEN_MSG_17", {SettingsFiles.settingsFolder, list}).c_str());
+    // Where the user's files went must reach the user: a language file of the user's own that
+    // lacks this message gives way to the English text of the shipped strings file.
+    const char *id = "QVRN_GEN_MSG_17";
+    std::string text = qv::LangMessage(id);
+    if (text == MessagingErrorText + std::string(id)) {
+        om_LangLoadTable(0, "English", 0, GeneralStringsTable, id, 0);
+        text = qv::LangMessage(id);
+    }
+    al_ok(qv::FormatMessage(text, {SettingsFiles.settingsFolder, list}).c_str());
     backups.clear();
 }

@@ -7,7 +7,8 @@
 
 // Sets up the settings folder and SettingsFiles; 1 when the plug-in can run, 0 when it must stay
 // inert (the folder cannot be created, the user declines the upgrade or the overwrite of the
-// scripts document, or a needed default file cannot be copied; each told to the user).
+// scripts document, a needed default file cannot be copied, "Quorvane.ini" or a settings file is
+// there but cannot be read, or a file an upgrade replaces is read-only; each told to the user).
 IntT om_PrefSetUpSettingsFolder(void);
 
 // Tells the user, once, which of the user's settings files the upgrade at this start kept and

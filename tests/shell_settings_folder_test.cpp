@@ -242,8 +242,9 @@ TEST_F(Settings, AnUnreadablePreferencesFileUsedInPlaceIsNamed) {
 
 // A read-only settings file is not replaced by an upgrade, nor a read-only settings version
 // rewritten: the copy or version message names the file and the cause, the start fails and the
-// file stays as it was, without a backup (nothing of it was replaced). The permission bits decide,
-// the superuser's writes too.
+// file stays as it was. An upgrade checks every file it replaces before it asks anything, so none
+// of the user's files is backed up or replaced and the next start offers it again, whole. The
+// permission bits decide, the superuser's writes too.
 TEST_F(Settings, AReadOnlyFileIsNotReplaced) {
     struct Row {
         const char *file;
@@ -253,17 +254,19 @@ TEST_F(Settings, AReadOnlyFileIsNotReplaced) {
     const Row rows[] = {
         {"Quorvane_General_Preferences.txt", "3\r\n5\r\n", "A critical error occurred while copying this file"},
         {"Quorvane_Cond_Mgmt_Settings.fm", "3\r\n5\r\n", "A critical error occurred while copying this file"},
+        {"Quorvane_Node_Wizard_Scripts.fm", "3\r\n5\r\n", "A critical error occurred while copying this file"},
         {"Quorvane.version", "3\r\n20\r\n", "A critical error occurred while writing the settings version file"},
         {"Quorvane.version", "3\r\n5\r\n", "A critical error occurred while writing the settings version file"},
     };
+    const char *mine[] = {"Quorvane_General_Preferences.txt", "Quorvane_Cond_Mgmt_Settings.fm",
+                          "Quorvane_Node_Wizard_Scripts.fm"};
     for (const Row &r : rows) {
         SCOPED_TRACE(std::string(r.file) + " at version " + r.version);
         TearDown();
         SetUp();
         Settle("");
         WriteFile(File("Quorvane.version"), r.version);
-        if (std::string(r.file) != "Quorvane.version") WriteFile(File(r.file), "mine");
-        std::string before = ReadFile(File(r.file));
+        for (const char *name : mine) WriteFile(File(name), std::string("mine: ") + name);
         ::chmod(File(r.file).c_str(), 0444);
         AnswerAlert("yes");
         AnswerAlert("yes");
@@ -272,9 +275,10 @@ TEST_F(Settings, AReadOnlyFileIsNotReplaced) {
         EXPECT_TRUE(Shown(r.message));
         EXPECT_TRUE(Shown(qv::sys::WindowsPath(File(r.file).string())));
         EXPECT_TRUE(Shown("(the file is read-only)"));
-        EXPECT_EQ(ReadFile(File(r.file)), before);
-        EXPECT_FALSE(fs::exists(File("Quorvane_General_Preferences__pre_v3.44_backup.txt")) &&
-                     std::string(r.file) == "Quorvane_General_Preferences.txt");
+        EXPECT_FALSE(Shown(kNotice));
+        for (const char *name : mine) EXPECT_EQ(ReadFile(File(name)), std::string("mine: ") + name) << name;
+        for (const auto &e : fs::directory_iterator(SettingsFolder()))
+            EXPECT_EQ(e.path().filename().string().find("backup"), std::string::npos) << e.path();
         EXPECT_FALSE(Live());
         EXPECT_EQ(StoredVersion(), r.version);
     }
@@ -331,6 +335,45 @@ TEST_F(Settings, AnIniFileThatIsNotARegularFileIsNamed) {
     EXPECT_TRUE(Shown(qv::sys::WindowsPath((plugin / "Quorvane.ini").string())));
     EXPECT_TRUE(Live());
     EXPECT_EQ(PluginGlobals.settingsLocation, 2);
+}
+
+// A "Quorvane.ini" that is there but cannot be read says nothing of where the settings live: it
+// is named, nothing is made, copied or written anywhere, and the start stops, as it would with
+// settings kept inside the plug-in's folder that the per-user folder must not stand in for.
+TEST_F(Settings, AnUnreadableIniFileIsNamedAndTheStartStops) {
+    fs::path plugin = PluginFolder();
+    WriteFile(plugin / "Quorvane.ini", "SETTINGS_LOCATION=inside\n");
+    const std::string before = ReadFile(plugin / "Quorvane_General_Preferences.txt");
+    if (::geteuid() == 0) qv::sys::FailAccessForTest(qv::sys::AccessCheck::Read, "Quorvane.ini", EACCES);
+    else ::chmod((plugin / "Quorvane.ini").c_str(), 0);
+    AnswerAlert("yes");
+    ASSERT_TRUE(Start(plugin));
+    qv::sys::FailAccessForTest(qv::sys::AccessCheck::Read, "", 0);
+    ::chmod((plugin / "Quorvane.ini").c_str(), 0644);
+    EXPECT_TRUE(Shown("This settings file is there but could not be read"));
+    EXPECT_TRUE(Shown(qv::sys::WindowsPath((plugin / "Quorvane.ini").string())));
+    EXPECT_TRUE(Shown("(Permission denied)"));
+    EXPECT_FALSE(Shown(kNotice));
+    EXPECT_FALSE(fs::exists(SettingsFolder()));
+    EXPECT_EQ(ReadFile(plugin / "Quorvane_General_Preferences.txt"), before);
+    EXPECT_FALSE(Live());
+}
+
+// The files an upgrade kept are told in every start-up language: one whose strings file lacks
+// the message (here: has none at all) gets its English text, not the messaging error.
+TEST_F(Settings, TheKeptFilesAreToldWhereTheLanguageLacksTheMessage) {
+    fs::path plugin = PluginFolder();
+    fs::path prefs = root / "elsewhere" / "prefs.txt";  // named elsewhere: the upgrade keeps it
+    WriteFile(prefs, "STARTUP_LANGUAGE=Klingon\nQVRN_MENU_LOCATION=MAIN\n");
+    WriteFile(plugin / "Quorvane.ini", "SETTINGS_FILE_PATH=" + qv::sys::WindowsPath(prefs.string()) + "\n");
+    WriteFile(File("Quorvane.version"), "3\r\n5\r\n");
+    WriteFile(File("Quorvane_Cond_Mgmt_Settings.fm"), "my conditions");
+    AnswerAlert("yes");
+    ASSERT_TRUE(Start(plugin));
+    EXPECT_TRUE(Shown("Quorvane_Strings_General_Klingon")) << Transcript();
+    EXPECT_TRUE(Shown("Your own files were kept first, in your settings folder:"));
+    EXPECT_TRUE(Shown("kept as Quorvane_Cond_Mgmt_Settings__pre_v3.44_backup.fm"));
+    EXPECT_FALSE(Shown("Message ID: QVRN_GEN_MSG_17"));
 }
 
 TEST_F(Settings, AFailedCopyLeavesThePluginInertAndTheVersionUnwritten) {

@@ -28,6 +28,18 @@ function(count_in text what var)
   set(${var} ${n} PARENT_SCOPE)
 endfunction()
 
+# The user's files of that folder, each as it was, with no backup beside them.
+function(expect_untouched dir)
+  qv_expect_file(${dir}/${settings_path}/Quorvane_General_Preferences.txt "STARTUP_LANGUAGE=English\nmine\n")
+  qv_expect_file(${dir}/${settings_path}/Quorvane_Cond_Mgmt_Settings.fm "my conditions")
+  qv_expect_file(${dir}/${settings_path}/Quorvane_Node_Wizard_Scripts.fm "my scripts")
+  qv_expect_file(${dir}/${settings_path}/Quorvane.version "3\r\n5\r\n")
+  file(GLOB backups ${dir}/${settings_path}/*backup*)
+  if(backups)
+    message(FATAL_ERROR "${dir}: backups made though nothing was replaced: ${backups}")
+  endif()
+endfunction()
+
 # 1. An upgrade declined at the scripts question: nothing of the user's was replaced or copied.
 set(a ${WORK_DIR}/declined)
 older(${a})
@@ -35,13 +47,7 @@ qv_run_session(declined ${a}
   "answer alert yes \"initialization notice\"\nanswer alert no \"initialization warning\"\n${inert}" --quiet)
 qv_expect("${out}" "Quorvane initialization warning!")
 qv_expect_not("${out}" "Quorvane_Menu")
-qv_expect_file(${a}/${settings_path}/Quorvane_General_Preferences.txt "STARTUP_LANGUAGE=English\nmine\n")
-qv_expect_file(${a}/${settings_path}/Quorvane_Cond_Mgmt_Settings.fm "my conditions")
-qv_expect_file(${a}/${settings_path}/Quorvane_Node_Wizard_Scripts.fm "my scripts")
-file(GLOB backups ${a}/${settings_path}/*backup*)
-if(backups)
-  message(FATAL_ERROR "a declined upgrade made backups: ${backups}")
-endif()
+expect_untouched(${a})
 
 # 2. The same upgrade accepted: each file is kept before it is replaced, and the start says once
 #    which files were kept, and where.
@@ -63,24 +69,31 @@ qv_expect_file(${a}/${settings_path}/Quorvane_Node_Wizard_Scripts__pre_v3.44_bac
 # The next start tells nothing again.
 qv_run_session(after_upgrade ${a} "${inert}expect-no-transcript alert\n" --quiet)
 
-# 3. A read-only preferences file is not replaced by an upgrade (whoever runs it): the copy
-#    message names it and the cause, and the start stops before the version is written.
+# 3. A read-only preferences file, or a read-only settings version, is not replaced by an upgrade
+#    (whoever runs it): before it asks anything the upgrade names the file and the cause (the copy
+#    or the version message) and stops, so none of the user's files is backed up or replaced, and
+#    a later start makes no further backups.
 set(b ${WORK_DIR}/readonly)
 older(${b})
 file(CHMOD ${b}/${settings_path}/Quorvane_General_Preferences.txt PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
-qv_run_session(readonly_preferences ${b}
-  "answer alert yes \"initialization notice\"\nanswer alert yes \"initialization warning\"\n${inert}" --quiet)
+qv_run_session(readonly_preferences ${b} "${inert}" --quiet)
 qv_expect("${out}" "A critical error occurred while copying this file")
 qv_expect("${out}" "Quorvane_General_Preferences.txt\n\nThe plugin may malfunction.\n\n(the file is read-only)")
+qv_expect_not("${out}" "Quorvane initialization notice!")
 qv_expect_not("${out}" "Quorvane_Menu")
-# The files the stopped upgrade replaced are named with their backups all the same.
-qv_expect("${out}" "Quorvane_Cond_Mgmt_Settings.fm\n    kept as Quorvane_Cond_Mgmt_Settings__pre_v3.44_backup.fm")
-qv_expect("${out}" "Quorvane_Node_Wizard_Scripts.fm\n    kept as Quorvane_Node_Wizard_Scripts__pre_v3.44_backup.fm")
-qv_expect_file(${b}/${settings_path}/Quorvane_General_Preferences.txt "STARTUP_LANGUAGE=English\nmine\n")
-qv_expect_file(${b}/${settings_path}/Quorvane.version "3\r\n5\r\n")
-if(EXISTS ${b}/${settings_path}/Quorvane_General_Preferences__pre_v3.44_backup.txt)
-  message(FATAL_ERROR "the read-only preferences file was backed up though it is not replaced")
-endif()
+expect_untouched(${b})
+set(b2 ${WORK_DIR}/readonly_version_upgrade)
+older(${b2})
+file(CHMOD ${b2}/${settings_path}/Quorvane.version PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+foreach(attempt 1 2)
+  qv_run_session(readonly_version_upgrade_${attempt} ${b2} "${inert}" --quiet)
+  qv_expect("${out}" "A critical error occurred while writing the settings version file")
+  qv_expect("${out}" "Quorvane.version\n\nThe plugin will not start until this file can be written.\n\n(the file is read-only)")
+  qv_expect_not("${out}" "Quorvane initialization notice!")
+  qv_expect_not("${out}" "Quorvane_Menu")
+  expect_untouched(${b2})
+endforeach()
+file(CHMOD ${b2}/${settings_path}/Quorvane.version PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 # 4. A read-only settings version is not rewritten: named with its cause, kept as it was.
 set(c ${WORK_DIR}/readonly_version)
