@@ -200,12 +200,39 @@ TEST_F(HostFilesXmlSource, RepeatedAndInternalEntitiesKeepTheirPlaces) {
               "    \"x\"\n");
     ASSERT_EQ(Save(doc, "", FV_SaveFmtXml), doc);
     std::string saved = Read("m/main.xml");
-    EXPECT_NE(saved.find("<in>x</in>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("&i;\n</r>"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("<in>", saved.find("<r>")), std::string::npos) << saved;
     EXPECT_EQ(Squeezed(Read("m/c.xml")), "<c><d>1</d></c><e/>");
     ASSERT_EQ(F_ApiClose(doc, 1), 0);
     F_ObjHandleT again = Open(dir / "m/main.xml");
     ASSERT_NE(again, 0u);
     EXPECT_EQ(TreeDump(again, false), tree);
+}
+
+// Text typed into the text of an internal entity holding markup writes that use's content in its
+// place; text typed beside it, or an edit elsewhere, keeps the reference.
+TEST_F(HostFilesXmlSource, AnInternalEntityWithMarkupStaysAReferenceUntilEditedInside) {
+    Write("m/t.xml", "<!DOCTYPE r [<!ENTITY n \"<b>B</b> tail\">]>\n<r><p>x &n; y</p><p>&n;</p><p>&n;z</p></r>\n");
+    F_ObjHandleT doc = Open(dir / "m/t.xml");
+    ASSERT_NE(doc, 0u) << (TranscriptLines().empty() ? "" : TranscriptLines().back());
+    std::vector<F_ObjHandleT> p;
+    for (F_ObjHandleT k = F_ApiGetId(doc, FlowOf(MainFlow(doc))->root, FP_FirstChildElement); k;
+         k = F_ApiGetId(doc, k, FP_NextSiblingElement))
+        p.push_back(k);
+    ASSERT_EQ(p.size(), 3u);
+    // "x" before the reference, "X" inside its " tail", and "z" right after it.
+    auto type = [&](F_ObjHandleT element, IntT at, const char *text) {
+        F_TextRangeT r = F_ApiGetTextRange(doc, element, FP_TextRange);
+        F_TextLocT loc{r.beg.objId, r.beg.offset + at};
+        F_ApiAddText(doc, &loc, text);
+    };
+    type(p[0], 0, "x");
+    type(p[1], 2, "X");
+    type(p[2], 6, "z");
+    ASSERT_EQ(Save(doc, "", FV_SaveFmtXml), doc) << (TranscriptLines().empty() ? "" : TranscriptLines().back());
+    const std::string saved = Read("m/t.xml");
+    for (const char *want : {"<p>xx &n; y</p>", "<p><b>B</b> Xtail</p>", "<p>&n;zz</p>"})
+        EXPECT_NE(saved.find(want), std::string::npos) << want << " in\n" << saved;
 }
 
 // An unchanged save writes an entity's file exactly as it was read: text at the top of an entity

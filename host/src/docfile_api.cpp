@@ -182,13 +182,15 @@ void NoteEntityFiles(std::unordered_map<std::string, docfile::EntityFileState> &
 }
 
 // Notes, for each external entity of a document just read, its file and the content the writer
-// makes of it as read: a save rewrites only an entity whose content differs from that.
+// makes of it as read: a save rewrites only an entity whose content differs from that; and what
+// each reference to an internal entity holding markup holds, so that a save keeps the reference
+// while that is unchanged.
 void NoteEntityFiles(F_ObjHandleT doc, const std::string &nativePath) {
     docfile::XmlPieces pieces;
     std::vector<docfile::SideFile> sideFiles;
     std::string error;
     auto *states = docfile::EntityStates(doc);
-    if (states && docfile::WriteXml(doc, fs::path(nativePath).parent_path().string(), pieces, sideFiles, error))
+    if (states && docfile::WriteXml(doc, fs::path(nativePath).parent_path().string(), pieces, sideFiles, error, true))
         NoteEntityFiles(*states, sideFiles);
 }
 

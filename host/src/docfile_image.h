@@ -114,7 +114,7 @@ struct EntityFileImage {
     std::string name;
     std::string file;
     std::string textDecl;
-    bool internal = false;  // an internal entity of text alone: no file, its replacement text in `value`
+    bool internal = false;  // an internal entity: no file, its replacement text in `value`
     std::string value;      // as host text
 };
 
@@ -138,6 +138,9 @@ struct XmlSourceImage {
     std::vector<MiscImage> beforeDoctype, beforeRoot, afterRoot;
     std::vector<EntityFileImage> entities;
     std::vector<int32_t> references;                  // reference number -> index in entities
+    // Reference number -> the reference whose content it stands at the top of (its highest nodes
+    // are also that one's), -1 for none.
+    std::vector<int32_t> referenceWithin;
     std::unordered_map<int32_t, int32_t> referenceOf;  // node index -> reference number
     std::vector<TextSpanImage> internalSpans;          // references to internal entities, in node order
     // Parameter entities the internal subset declares with a relative path: name, identifier as

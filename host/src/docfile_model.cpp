@@ -148,6 +148,7 @@ struct FileNotes {
     std::unordered_map<F_ObjHandleT, int32_t> referenceOf;  // elements, comments and instructions
     std::unordered_map<F_ObjHandleT, EntityText> entityText;  // text nodes
     std::unordered_map<std::string, EntityFileState> entityFiles;
+    std::vector<std::string> internalAsRead;
 };
 
 std::unordered_map<F_ObjHandleT, FileNotes> &Notes() {
@@ -176,6 +177,7 @@ void KeepNotes(F_ObjHandleT doc, const DocImage &image, const std::vector<F_ObjH
     n.xml.afterRoot = xml.afterRoot;
     n.xml.entities = xml.entities;
     n.xml.references = xml.references;
+    n.xml.referenceWithin = xml.referenceWithin;
     for (const auto &[node, reference] : xml.referenceOf)
         if (node >= 0 && static_cast<size_t>(node) < ids.size() && ids[node] && !entityText.count(ids[node]))
             n.referenceOf.emplace(ids[node], reference);
@@ -364,6 +366,7 @@ void ExtractCatalog(const Document &d, const FileNotes *notes, DocImage &image,
         image.xml.afterRoot = notes->xml.afterRoot;
         image.xml.entities = notes->xml.entities;
         image.xml.references = notes->xml.references;
+        image.xml.referenceWithin = notes->xml.referenceWithin;
     }
     for (F_ObjHandleT id : d.defs) {
         const ElementDef *def = Def(id);
@@ -395,12 +398,26 @@ void ExtractCatalog(const Document &d, const FileNotes *notes, DocImage &image,
 
 }  // namespace
 
-std::unordered_map<std::string, EntityFileState> *EntityStates(F_ObjHandleT doc) {
+namespace {
+
+FileNotes *NotesMade(F_ObjHandleT doc) {
     if (!Doc(doc)) return nullptr;
     auto &all = Notes();
     auto it = all.find(doc);
     if (it == all.end()) it = all.emplace(doc, FileNotes{}).first;
-    return &it->second.entityFiles;
+    return &it->second;
+}
+
+}  // namespace
+
+std::unordered_map<std::string, EntityFileState> *EntityStates(F_ObjHandleT doc) {
+    FileNotes *notes = NotesMade(doc);
+    return notes ? &notes->entityFiles : nullptr;
+}
+
+std::vector<std::string> *InternalContentAsRead(F_ObjHandleT doc) {
+    FileNotes *notes = NotesMade(doc);
+    return notes ? &notes->internalAsRead : nullptr;
 }
 
 bool ExtractXmlFrame(F_ObjHandleT doc, DocImage &image, std::unordered_map<F_ObjHandleT, int32_t> &defIndex,

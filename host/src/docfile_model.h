@@ -45,5 +45,9 @@ struct EntityFileState {
 // The states of an open document's external entities by entity name (empty until a save or an
 // open notes them); nullptr when `doc` is not a document.
 std::unordered_map<std::string, EntityFileState> *EntityStates(F_ObjHandleT doc);
+// What each reference to an internal entity holding markup held, as the XML writer made it, when
+// the document was read, by reference number (empty until an open notes it); nullptr when `doc`
+// is not a document.
+std::vector<std::string> *InternalContentAsRead(F_ObjHandleT doc);
 
 }  // namespace host::docfile

@@ -141,9 +141,10 @@ void FinishImage(DocImage &image, const DtdFacts &facts, const std::vector<char>
 
 namespace {
 
-// A reference to an external parsed entity whose content is being read: the parser context
-// that reads the entity's file, the reference's number, and how many elements were open when it
-// began (its highest nodes are children of the element open then).
+// A reference whose content is being read (an external parsed entity, or an internal one holding
+// markup): the parser context that reads the entity's file or text, the reference's number, and
+// how many elements were open when it began (its highest nodes are children of the element open
+// then).
 struct EntityFrame {
     void *ctx;
     int32_t reference;
@@ -174,7 +175,7 @@ struct XmlRead {
     uint64_t delivered = 0;  // bytes of names, values and text handed to us
     std::vector<EntityFrame> frames;
     void *referrer = nullptr;  // a reference to an entity was just read in this context
-    int32_t referredEntity = -1;  // the external entity it named (-1: an internal one)
+    int32_t referredEntity = -1;  // the entity it named whose content is followed (-1: an internal one of text alone)
     int32_t referredInternal = -1;  // the internal entity of text alone it named (-1: none)
     // The parser of the internal entity of text alone whose text is being read, and its reference.
     void *internalCtx = nullptr;
@@ -252,16 +253,19 @@ void TrackEntities(XmlRead &st, void *ctx) {
                 st.frames.resize(keep);
                 textBreak();
             }
-            if (st.referredEntity < 0) {  // an internal entity: its content is in place
+            if (st.referredEntity < 0) {  // an internal entity of text alone: its text is in place
                 if (st.referredInternal >= 0) {
                     st.internalCtx = ctx;
                     st.internalReference = static_cast<int32_t>(st.image.xml.references.size());
                     st.image.xml.references.push_back(st.referredInternal);
+                    st.image.xml.referenceWithin.push_back(-1);
                 }
                 return;
             }
             int32_t reference = static_cast<int32_t>(st.image.xml.references.size());
             st.image.xml.references.push_back(st.referredEntity);
+            st.image.xml.referenceWithin.push_back(
+                !st.frames.empty() && st.frames.back().depth == st.open.size() ? st.frames.back().reference : -1);
             st.frames.push_back(EntityFrame{ctx, reference, st.open.size()});
             textBreak();  // the entity's text is a node of its own
             return;
@@ -362,11 +366,13 @@ xmlEntityPtr OnGetEntity(void *ctx, const xmlChar *name) {
         st.referrer = ctx;
         st.referredEntity = EntityIndexOf(st, ent);
     } else if (ent->etype == XML_INTERNAL_GENERAL_ENTITY) {
-        // One of text alone stays a reference where its text is left as it is.
+        // One of text alone stays a reference where its text is left as it is; one holding
+        // markup is followed as an external one is, its content written in place.
         st.referrer = ctx;
-        st.referredEntity = -1;
         const char *value = C(ent->content);
-        st.referredInternal = *value && !std::strpbrk(value, "<&") ? EntityIndexOf(st, ent) : -1;
+        const bool textAlone = *value && !std::strpbrk(value, "<&");
+        st.referredEntity = textAlone ? -1 : EntityIndexOf(st, ent);
+        st.referredInternal = textAlone ? EntityIndexOf(st, ent) : -1;
     }
     return ent;
 }
@@ -1071,16 +1077,19 @@ class DefTable {
 // with an explicit stack of open elements (no recursion on depth). The content of an external
 // entity goes to the entity's own file, with the reference in its place; each entity's file is
 // written once (from its first reference), and an entity used in several places must have one
-// content in all of them: else the writing fails, naming it (its file can keep only one).
+// content in all of them: else the writing fails, naming it (its file can keep only one). The
+// content of a reference to an internal entity holding markup is made apart: the reference is
+// written where that content is what it was when the document was read, else the content as it
+// is now (the entity's other references stay references).
 // Line ends and indentation are added only inside element-only content: never inside mixed
 // content (an element that holds text, and everything in it) nor under xml:space="preserve".
 class TreeWriter {
   public:
     TreeWriter(const DocImage &image, const DefTable &defs, const std::unordered_map<F_ObjHandleT, int32_t> &referenceOf,
                const std::unordered_map<F_ObjHandleT, EntityText> &entityText, const std::vector<char> &indentable,
-               const std::string &targetFolder, XmlOut &out)
+               const std::string &targetFolder, const std::vector<std::string> *internalAsRead, XmlOut &out)
         : image_(image), xml_(image.xml), defs_(defs), referenceOf_(referenceOf), entityText_(entityText),
-          indentable_(indentable),
+          indentable_(indentable), internalAsRead_(internalAsRead), internalNow_(image.xml.references.size()),
           targetFolder_(targetFolder), out_(out), entityWritten_(image.xml.entities.size(), 0),
           referenceHoldsText_(image.xml.references.size(), 0), usesOf_(image.xml.entities.size(), 0),
           firstContent_(image.xml.entities.size()), defSpace_(image.defs.size(), -1), spaceAtom_(Atom("xml:space")) {
@@ -1103,6 +1112,7 @@ class TreeWriter {
 
     // Writes the tree of `root`; false when a file could not be written.
     bool Write(F_ObjHandleT root, std::vector<SideFile> &sideFiles) {
+        sideFiles_ = &sideFiles;
         WalkTree(root, [&](F_ObjHandleT id, const Element &e, size_t depth) { return Node(id, e, depth, sideFiles); });
         while (!stack_.empty() && out_.ok) {
             Close();
@@ -1120,6 +1130,10 @@ class TreeWriter {
             if (!w->problem.empty()) return w->problem;
         return {};
     }
+
+    // What each reference to an internal entity holding markup held, as written (by reference
+    // number).
+    std::vector<std::string> TakeInternalContent() { return std::move(internalNow_); }
 
     // The names of the entities the tree references.
     std::vector<std::string> Referenced() const {
@@ -1140,7 +1154,9 @@ class TreeWriter {
         bool indents;    // its content gets line ends and indentation
         bool preserve;   // xml:space="preserve" holds for its content
     };
-    // An external entity's content being written to its own file.
+    // An entity's content being written: an external one's to its own file, an internal one's
+    // apart, until it is known whether the reference stands for it (`internal`, `parent` the
+    // file the reference is in).
     struct Frame {
         int32_t reference;
         size_t depth;
@@ -1150,6 +1166,8 @@ class TreeWriter {
         // The entity's content holds text at its top, or stands in content that is not indented:
         // written exactly, nothing added.
         bool text;
+        bool internal = false;
+        XmlOut *parent = nullptr;
     };
 
     XmlOut &Current() { return frames_.empty() ? out_ : *frames_.back().w; }
@@ -1174,6 +1192,8 @@ class TreeWriter {
     }
 
     void Close() {
+        // The references whose content lies in this element end before it does.
+        while (!frames_.empty() && frames_.back().depth >= stack_.size()) FinishFrame(*sideFiles_);
         Open &top = stack_.back();
         if (top.hadChildren && top.indents) Indent(*top.w, stack_.size() - 1 - top.base);
         std::string &b = top.w->bytes;
@@ -1190,6 +1210,14 @@ class TreeWriter {
     void FinishFrame(std::vector<SideFile> &sideFiles) {
         Frame f = std::move(frames_.back());
         frames_.pop_back();
+        if (f.internal) {
+            // Noting the content as read keeps every reference.
+            const auto ref = static_cast<size_t>(f.reference);
+            const bool asRead = !internalAsRead_ || (ref < internalAsRead_->size() && (*internalAsRead_)[ref] == f.w->bytes);
+            Content(*f.parent) += asRead ? "&" + f.entity + ";" : f.w->bytes;
+            internalNow_[ref] = std::move(f.w->bytes);
+            return;
+        }
         if (!f.text) LineEnd(*f.w);
         if (f.w->noteAdded) {
             // An entity used in several places: each later use must hold what the first holds.
@@ -1247,15 +1275,9 @@ class TreeWriter {
                 std::erase_if(internal, unknown);
                 ref = !spans.empty() && spans[0].start == 0 ? spans[0].reference : -1;
             }
-        while (!frames_.empty() && (stack_.size() < frames_.back().depth ||
-                                    (stack_.size() == frames_.back().depth && ref != frames_.back().reference)))
-            FinishFrame(sideFiles);
-        if (!filesOk_) return false;
-        bool parentIndents = !stack_.empty() && stack_.back().indents;
+        const bool parentIndents = !stack_.empty() && stack_.back().indents;
+        if (!EnterReference(stack_.empty() ? -1 : ref, parentIndents, sideFiles)) return false;
         if (!stack_.empty()) stack_.back().hadChildren = true;
-        if (ref >= 0 && !stack_.empty() &&
-            (frames_.empty() || frames_.back().reference != ref || frames_.back().depth != stack_.size()))
-            BeginReference(ref, parentIndents);
         XmlOut &w = Current();
         bool contextIndents = parentIndents;  // whether this node stands in content that is indented
         const bool atFrameTop = !frames_.empty() && frames_.back().depth == stack_.size();
@@ -1363,10 +1385,7 @@ class TreeWriter {
                 endFrames();
                 write(start);
             }
-            if (frames_.empty() || frames_.back().depth != depth || frames_.back().reference != s.reference) {
-                endFrames();
-                BeginReference(s.reference, false);
-            }
+            if (!EnterReference(s.reference, false, sideFiles)) return;
             // White space alone is kept or left out by where the reference stands: it does not
             // tell an entity's uses apart.
             XmlOut &w = Current();
@@ -1380,12 +1399,55 @@ class TreeWriter {
         }
     }
 
+    // Makes the references open at the current depth those that `ref` stands in, the outermost
+    // first (none for -1): the others end, the missing ones begin. False when a file failed.
+    bool EnterReference(int32_t ref, bool parentIndents, std::vector<SideFile> &sideFiles) {
+        const size_t depth = stack_.size();
+        std::vector<int32_t> chain;
+        for (int32_t r = ref; r >= 0;) {
+            chain.push_back(r);
+            const auto at = static_cast<size_t>(r);
+            const int32_t within = at < xml_.referenceWithin.size() ? xml_.referenceWithin[at] : -1;
+            r = within < r ? within : -1;  // an enclosing reference began before
+        }
+        std::reverse(chain.begin(), chain.end());
+        size_t first = frames_.size();
+        while (first > 0 && frames_[first - 1].depth == depth) --first;
+        size_t kept = 0;
+        while (first + kept < frames_.size() && kept < chain.size() && frames_[first + kept].reference == chain[kept]) ++kept;
+        while (frames_.size() > first + kept) FinishFrame(sideFiles);
+        if (!filesOk_) return false;
+        for (size_t k = kept; k < chain.size(); ++k) {
+            if (frames_.size() == first) {
+                BeginReference(chain[k], parentIndents);
+                continue;
+            }
+            // A reference at the top of another's content: one of its highest nodes.
+            Frame &outer = frames_.back();
+            if (!outer.first && !outer.text) {
+                Content(*outer.w);
+                LineEnd(*outer.w);
+            }
+            outer.first = false;
+            BeginReference(chain[k], false);
+        }
+        return true;
+    }
+
     void BeginReference(int32_t ref, bool parentIndents) {
         int32_t entity = xml_.references[ref];
         if (entity < 0 || static_cast<size_t>(entity) >= xml_.entities.size()) return;
         const EntityFileImage &e = xml_.entities[entity];
         XmlOut &parent = Current();
         if (parentIndents) Indent(parent, stack_.size() - Base());
+        if (e.internal) {  // written exactly, the reference or the content once it has ended
+            Content(parent);
+            auto w = std::make_unique<XmlOut>();
+            Frame f{ref, stack_.size(), w.get(), true, e.name, {}, true, true, &parent};
+            entityOuts_.push_back(std::move(w));
+            frames_.push_back(std::move(f));
+            return;
+        }
         Content(parent) += "&" + e.name + ";";
         auto w = std::make_unique<XmlOut>();
         w->noteAdded = usesOf_[entity] > 1;
@@ -1409,6 +1471,11 @@ class TreeWriter {
     const std::unordered_map<F_ObjHandleT, int32_t> &referenceOf_;
     const std::unordered_map<F_ObjHandleT, EntityText> &entityText_;
     const std::vector<char> &indentable_;
+    // What each reference to an internal entity holding markup held when the document was read,
+    // by reference number (nullptr: that is being noted); what each holds now.
+    const std::vector<std::string> *internalAsRead_;
+    std::vector<std::string> internalNow_;
+    std::vector<SideFile> *sideFiles_ = nullptr;
     const std::string &targetFolder_;
     XmlOut &out_;
     std::vector<Open> stack_;
@@ -1448,7 +1515,7 @@ std::vector<std::string_view> XmlPieces::Views() const {
 }
 
 bool WriteXml(F_ObjHandleT doc, const std::string &targetFolder, XmlPieces &pieces, std::vector<SideFile> &sideFiles,
-              std::string &error) {
+              std::string &error, bool asRead) {
     // The reader learns of the end however the writing ends.
     struct Finisher {
         XmlPieces &pieces;
@@ -1562,7 +1629,12 @@ bool WriteXml(F_ObjHandleT doc, const std::string &targetFolder, XmlPieces &piec
     // What comes before the root element is checked by a reader at the end, with a reference to
     // each entity the tree uses: the tree itself is well-formed as it is written.
     std::string prolog = out.bytes;
-    TreeWriter writer(image, defs, referenceOf, entityText, indentable, targetFolder, out);
+    // References to internal entities holding markup stay references where their content is as
+    // it was read (an open notes that content).
+    std::vector<std::string> *internalAsRead = InternalContentAsRead(doc);
+    const std::vector<std::string> none;
+    TreeWriter writer(image, defs, referenceOf, entityText, indentable, targetFolder,
+                      asRead ? nullptr : internalAsRead ? internalAsRead : &none, out);
     bool ok = writer.Write(flow->root, sideFiles);
     for (const MiscImage &m : xml.afterRoot) {
         out.bytes += '\n';
@@ -1597,6 +1669,7 @@ bool WriteXml(F_ObjHandleT doc, const std::string &targetFolder, XmlPieces &piec
         return false;
     }
     out.HandOver(true);
+    if (asRead && internalAsRead) *internalAsRead = writer.TakeInternalContent();
     return true;
 }
 

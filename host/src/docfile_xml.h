@@ -67,9 +67,11 @@ class XmlPieces {
 // catalog. What is written is well-formed and within the reader's limits (docfile_libxml.h), so
 // that it opens again. False with `error` set when the document cannot be so expressed (no
 // structure, a name that is not an XML name, a comment holding "--", elements nested past the
-// reader's depth); what `out` holds then is no file. Nothing is written to disk here.
+// reader's depth); what `out` holds then is no file. A reference to an internal entity holding
+// markup is written where its content is as it was read, else its content; `asRead` (a document
+// just read) writes each and notes its content for later saves. Nothing is written to disk here.
 bool WriteXml(F_ObjHandleT doc, const std::string &targetFolder, XmlPieces &out, std::vector<SideFile> &sideFiles,
-              std::string &error);
+              std::string &error, bool asRead = false);
 
 // Whether `bytes` are well-formed XML: a streaming read that loads no external file and builds
 // no tree. False with `error` set to the first fault and its line otherwise.

@@ -15,10 +15,13 @@ function(play name script)
   set(out "${transcript}" PARENT_SCOPE)
 endfunction()
 
-# Fails unless the file `path` holds each of the following texts.
+# Fails unless the file `path` holds each of the following texts (taken one by one, so that a
+# ";" in one stays in it).
 function(expect_in path)
   file(READ ${path} text)
-  foreach(want ${ARGN})
+  math(EXPR last "${ARGC} - 1")
+  foreach(i RANGE 1 ${last})
+    set(want "${ARGV${i}}")
     string(FIND "${text}" "${want}" at)
     if(at EQUAL -1)
       message(FATAL_ERROR "${path} lacks \"${want}\":\n${text}")
@@ -144,6 +147,40 @@ save-as internal/out/a.xml xml
 foreach(folder internal internal/out)
   expect_in(${WORK_DIR}/${folder}/a.xml "<p n=\"1\">Buy &product; now</p>" "<p>&product;&product;</p>" "<p>&x;</p>")
   expect_file(${WORK_DIR}/${folder}/x.ent "About &product;.")
+endforeach()
+
+# References to internal entities holding markup (an element and a reference, elements alone,
+# an external entity, a comment and an instruction; one in an entity's file) stay references
+# where the user left their content as it was; an edit inside one use writes that use's content
+# in its place, and the entity's other uses stay references. A copy saved again keeps them.
+file(MAKE_DIRECTORY ${WORK_DIR}/markup/out ${WORK_DIR}/markup/again)
+file(WRITE ${WORK_DIR}/markup/a.xml [=[<!DOCTYPE d [
+<!ENTITY product "Quorvane Pro">
+<!ENTITY note "<b>Note:</b> see &product;">
+<!ENTITY list "<i>one</i>
+ <i>two</i>">
+<!ENTITY ch SYSTEM "ch.ent">
+<!ENTITY wrap "<b>w</b>&ch;<!--c--><?pi x?>">
+]>
+<d><p>A &note; end</p><p>&note;</p><p>&note;&note;</p><s>&list;</s><s>&list;</s><p>&wrap;</p></d>
+]=])
+file(WRITE ${WORK_DIR}/markup/ch.ent "<c>in ch &note;</c>")
+play(markup [=[
+open markup/a.xml
+select /d/p[2]/b
+set-attribute n 1
+select /d/s[1]/i[2]
+set-attribute n 2
+save
+save-as markup/out/a.xml xml
+close
+open markup/out/a.xml
+save-as markup/again/a.xml xml
+]=])
+foreach(folder markup markup/out markup/again)
+  expect_in(${WORK_DIR}/${folder}/a.xml "<p>A &note; end</p>" "<p><b n=\"1\">Note:</b> see &product;</p>"
+            "<p>&note;&note;</p>" "<i n=\"2\">two</i>" "&list;" "<p>&wrap;</p>")
+  expect_file(${WORK_DIR}/${folder}/ch.ent "<c>in ch &note;</c>")
 endforeach()
 
 # Folder names that are no valid URI: relative DTD and entity identifiers resolve against the
