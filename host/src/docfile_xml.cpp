@@ -859,6 +859,97 @@ std::string RelativeId(const std::string &file, const std::string &folder) {
     return id;
 }
 
+// Where the system identifier of the general entity `name` lies in the internal subset of a
+// DOCTYPE as written: the bytes between its quotes (npos when the subset does not declare it).
+// Comments, instructions and quoted text are passed over; the first declaration holds.
+std::pair<size_t, size_t> EntitySystemLiteral(const std::string &doctype, const std::string &name) {
+    const size_t none = std::string::npos;
+    size_t at = 0;
+    auto skipQuoted = [&] {
+        size_t close = doctype.find(doctype[at], at + 1);
+        at = close == none ? doctype.size() : close + 1;
+    };
+    while (at < doctype.size() && doctype[at] != '[') {
+        if (doctype[at] == '"' || doctype[at] == '\'') skipQuoted();
+        else ++at;
+    }
+    auto blank = [&](size_t i) { return i < doctype.size() && IsXmlBlank(std::string_view(&doctype[i], 1)); };
+    auto skipBlanks = [&] {
+        while (blank(at)) ++at;
+    };
+    auto literal = [&](std::pair<size_t, size_t> &range) {
+        skipBlanks();
+        if (at >= doctype.size() || (doctype[at] != '"' && doctype[at] != '\'')) return false;
+        size_t close = doctype.find(doctype[at], at + 1);
+        if (close == none) return false;
+        range = {at + 1, close - at - 1};
+        at = close + 1;
+        return true;
+    };
+    while (at < doctype.size()) {
+        if (doctype.compare(at, 4, "<!--") == 0) {
+            size_t end = doctype.find("-->", at + 4);
+            at = end == none ? doctype.size() : end + 3;
+        } else if (doctype.compare(at, 2, "<?") == 0) {
+            size_t end = doctype.find("?>", at + 2);
+            at = end == none ? doctype.size() : end + 2;
+        } else if (doctype.compare(at, 8, "<!ENTITY") == 0 && blank(at + 8)) {
+            at += 8;
+            skipBlanks();
+            if (at < doctype.size() && doctype[at] == '%') continue;  // a parameter entity
+            size_t start = at;
+            while (at < doctype.size() && !blank(at) && doctype[at] != '>') ++at;
+            const bool named = doctype.compare(start, at - start, name) == 0 && at - start == name.size();
+            skipBlanks();
+            std::pair<size_t, size_t> range, publicId;
+            if (doctype.compare(at, 6, "SYSTEM") == 0) {
+                at += 6;
+                if (literal(range) && named) return range;
+            } else if (doctype.compare(at, 6, "PUBLIC") == 0) {
+                at += 6;
+                if (literal(publicId) && literal(range) && named) return range;
+            } else if (named) {
+                return {none, 0};  // an internal entity of that name comes first
+            }
+        } else if (doctype[at] == '"' || doctype[at] == '\'') {
+            skipQuoted();
+        } else {
+            ++at;
+        }
+    }
+    return {none, 0};
+}
+
+// An external entity named by an absolute path whose file a copy saved into `targetFolder` could
+// not read (it lies outside that folder's tree) goes along with the copy: its content is written
+// into that folder under its file's name, and the DOCTYPE names it so. The entity's file and the
+// DOCTYPE of `xml` are changed accordingly. An entity declared elsewhere than in the DOCTYPE as
+// written keeps its file.
+void TakeAbsoluteEntitiesAlong(XmlSourceImage &xml, const std::string &targetFolder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string folder = fs::weakly_canonical(targetFolder, ec).string();
+    if (ec) return;
+    std::vector<std::pair<std::pair<size_t, size_t>, std::string>> edits;  // literal -> new identifier
+    for (EntityFileImage &e : xml.entities) {
+        if (e.internal || !fs::path(e.file).is_absolute()) continue;
+        const std::string file = fs::weakly_canonical(e.file, ec).string();
+        if (ec || (file.size() > folder.size() && file.compare(0, folder.size(), folder) == 0 &&
+                   (folder.back() == '/' || file[folder.size()] == '/')))
+            continue;
+        const auto range = EntitySystemLiteral(xml.doctype, e.name);
+        if (range.first == std::string::npos) continue;
+        const std::string name = fs::path(e.file).filename().string();
+        std::string id = RelativeId((fs::path(folder) / name).string(), folder);
+        const char quote = xml.doctype[range.first - 1];
+        for (size_t q = id.find(quote); q != std::string::npos; q = id.find(quote, q)) id.replace(q, 1, quote == '"' ? "%22" : "%27");
+        edits.push_back({range, id});
+        e.file = name;
+    }
+    std::sort(edits.begin(), edits.end(), [](const auto &a, const auto &b) { return a.first.first > b.first.first; });
+    for (const auto &[range, id] : edits) xml.doctype.replace(range.first, range.second, id);
+}
+
 std::string DoctypeFor(const XmlSourceImage &xml, const std::string &systemId, const std::string &targetFolder) {
     namespace fs = std::filesystem;
     if (systemId.empty() || xml.dtdFile.empty() || !UriSchemeOf(systemId).empty() || fs::path(systemId).is_absolute())
@@ -1458,6 +1549,10 @@ class TreeWriter {
                                                ? std::filesystem::path(e.file)
                                                : std::filesystem::path(targetFolder_) / e.file;
             f.target = target.string();
+            // Two entities whose files would be one (files taken along under their names).
+            if (auto [other, added] = targets_.emplace(f.target, e.name); !added)
+                w->Refuse("the entities \"" + other->second + "\" and \"" + e.name + "\" would both be written to \"" +
+                          WindowsPath(f.target) + "\"");
         }
         w->bytes += e.textDecl;
         if (!e.textDecl.empty() && !f.text) LineEnd(*w);
@@ -1476,6 +1571,7 @@ class TreeWriter {
     const std::vector<std::string> *internalAsRead_;
     std::vector<std::string> internalNow_;
     std::vector<SideFile> *sideFiles_ = nullptr;
+    std::unordered_map<std::string, std::string> targets_;  // the entity each file is written for
     const std::string &targetFolder_;
     XmlOut &out_;
     std::vector<Open> stack_;
@@ -1532,6 +1628,7 @@ bool WriteXml(F_ObjHandleT doc, const std::string &targetFolder, XmlPieces &piec
         return false;
     }
     const DefTable defs(defIndex);
+    TakeAbsoluteEntitiesAlong(image.xml, targetFolder);
     const XmlSourceImage &xml = image.xml;
     const int32_t rootDef = defs[rootElement->def];
     if (rootDef < 0) {

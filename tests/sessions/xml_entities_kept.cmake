@@ -229,15 +229,25 @@ expect_file(${WORK_DIR}/decl/copy/defs.ent "<!ATTLIST p kind CDATA 'plain'>\n")
 
 # Entities named through a symbolic link or by an absolute path: what a Save As writes opens
 # again with the same content. The link's entity is written under the link's name (the copy
-# holds a file of that name); an edited entity named by an absolute path would have to be written
-# outside the new folder, so that Save As is refused, naming the cause, and the save in place
-# writes it.
-file(MAKE_DIRECTORY ${WORK_DIR}/links/chapters ${WORK_DIR}/links/out ${WORK_DIR}/links/again)
+# holds a file of that name). An entity named by an absolute path whose file the copy could not
+# read (it lies outside the copy's folder) goes along with the copy, under its file's name, and
+# the copy's DOCTYPE names it there, edited or not; the original file stays as it was, and a file
+# of that name in the new folder that is not the entity's is not replaced, nor are two entities
+# written to one file. The save in place
+# writes the absolute file and keeps its identifier.
+file(MAKE_DIRECTORY ${WORK_DIR}/links/chapters ${WORK_DIR}/links/out ${WORK_DIR}/links/again
+     ${WORK_DIR}/links/ucopy ${WORK_DIR}/links/bcopy ${WORK_DIR}/links/taken)
 file(WRITE ${WORK_DIR}/links/chapters/real.ent "<c>one</c>")
 file(CREATE_LINK chapters/real.ent ${WORK_DIR}/links/link.ent SYMBOLIC)
 file(WRITE ${WORK_DIR}/links/abs.ent "<c>two</c>")
+file(WRITE ${WORK_DIR}/links/taken/abs.ent "another file")
 file(WRITE ${WORK_DIR}/links/a.xml "<!DOCTYPE d [<!ENTITY l SYSTEM 'link.ent'>]>\n<d>&l;</d>\n")
 file(WRITE ${WORK_DIR}/links/b.xml "<!DOCTYPE d [<!ENTITY b SYSTEM '${WORK_DIR}/links/abs.ent'>]>\n<d>&b;</d>\n")
+file(WRITE ${WORK_DIR}/links/p/c.ent "<c>p</c>")
+file(WRITE ${WORK_DIR}/links/q/c.ent "<c>q</c>")
+file(WRITE ${WORK_DIR}/links/two.xml
+     "<!DOCTYPE d [<!ENTITY p SYSTEM '${WORK_DIR}/links/p/c.ent'><!ENTITY q SYSTEM '${WORK_DIR}/links/q/c.ent'>]>\n<d>&p;&q;</d>\n")
+file(WRITE ${WORK_DIR}/links/u.xml "<!DOCTYPE d [<!ENTITY b SYSTEM '${WORK_DIR}/links/abs.ent'>]>\n<d>&b;</d>\n")
 play(links [=[
 open links/a.xml
 select /d/c
@@ -247,19 +257,49 @@ save-as links/out/a.xml xml
 close
 open links/out/a.xml
 save-as links/again/a.xml xml
+open links/u.xml
+save-as links/ucopy/u.xml xml
+close
+open links/ucopy/u.xml
+close
+open links/two.xml
+try save-as links/ucopy/two.xml xml
+expect-transcript the entities "p" and "q" would both be written to
+close
 open links/b.xml
 select /d/c
 set-attribute n 2
-try save-as links/out/b.xml xml
-expect-transcript abs.ent" cannot take: it lies outside the folder of the document
-save
+try save-as links/taken/b.xml xml
+expect-transcript taken\abs.ent", a file that is not the entity's: it is not replaced
+save-as links/bcopy/b.xml xml
+close
+open links/bcopy/b.xml
+save-as links/again/b.xml xml
 ]=])
 expect_in(${WORK_DIR}/links/chapters/real.ent "<c n=\"1\">one</c>")
 foreach(folder out again)
   expect_in(${WORK_DIR}/links/${folder}/a.xml "<!ENTITY l SYSTEM 'link.ent'>" "&l;")
   expect_in(${WORK_DIR}/links/${folder}/link.ent "<c n=\"1\">one</c>")
 endforeach()
-expect_in(${WORK_DIR}/links/abs.ent "<c n=\"2\">two</c>")
 if(NOT IS_SYMLINK ${WORK_DIR}/links/link.ent)
   message(FATAL_ERROR "the save in place replaced the link links/link.ent")
 endif()
+expect_in(${WORK_DIR}/links/ucopy/u.xml "<!ENTITY b SYSTEM 'abs.ent'>" "&b;")
+expect_in(${WORK_DIR}/links/ucopy/abs.ent "<c>two</c>")
+foreach(folder bcopy again)
+  expect_in(${WORK_DIR}/links/${folder}/b.xml "<!ENTITY b SYSTEM 'abs.ent'>" "&b;")
+  expect_in(${WORK_DIR}/links/${folder}/abs.ent "<c n=\"2\">two</c>")
+endforeach()
+expect_file(${WORK_DIR}/links/abs.ent "<c>two</c>")
+expect_file(${WORK_DIR}/links/taken/abs.ent "another file")
+if(EXISTS ${WORK_DIR}/links/taken/b.xml OR EXISTS ${WORK_DIR}/links/ucopy/two.xml)
+  message(FATAL_ERROR "a refused Save As wrote links/taken/b.xml")
+endif()
+play(links_in_place [=[
+open links/b.xml
+select /d/c
+set-attribute n 3
+save
+]=])
+expect_in(${WORK_DIR}/links/b.xml "<!ENTITY b SYSTEM '${WORK_DIR}/links/abs.ent'>")
+expect_in(${WORK_DIR}/links/abs.ent "<c n=\"3\">two</c>")
