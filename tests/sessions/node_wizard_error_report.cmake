@@ -5,27 +5,17 @@
 # the template; an insert without a definition name is reported as "(None)".
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
+include(${SOURCE_DIR}/tests/support/sessions.cmake)
 set(settings ${WORK_DIR}/appdata/Adobe/FrameMaker/16/OrleMeadow/Quorvane)
 file(WRITE ${WORK_DIR}/b.xml "<doc><sec><p>1</p><p>2</p><p>3</p><p>4</p><p>5</p></sec><sec><p>6</p></sec></doc>\n")
 
-function(run_session name script)
-  file(WRITE ${WORK_DIR}/${name}.qvs "${script}")
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env APPDATA=${WORK_DIR}/appdata
-    ${QVHOST} --plugin ${BIN_DIR}/Quorvane_FM2020.so run ${WORK_DIR}/${name}.qvs
-    WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${name}: the session failed (${rc}): ${err}\n${out}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
-
 # The first start makes the settings folder; the preferences then allow three reported errors.
-run_session(first "answer alert yes\n")
+qv_run_session(first ${WORK_DIR}/appdata "answer alert yes\n")
 file(READ ${settings}/Quorvane_General_Preferences.txt preferences)
 string(REGEX REPLACE "NW_MAX_ERRORS_TO_REPORT=[0-9]+" "NW_MAX_ERRORS_TO_REPORT=3" preferences "${preferences}")
 file(WRITE ${settings}/Quorvane_General_Preferences.txt "${preferences}")
 
-run_session(report [=[
+qv_run_session(report ${WORK_DIR}/appdata [=[
 open b.xml
 command Quorvane_Cmd_Node_Wizard
 dialog qv_DialogNodeWizard "type 2 //p"

@@ -3,15 +3,8 @@
 # confirmed cancel ends the run with the cancel message instead of a list of matches.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-set(xml "<doc>")
-foreach(hundreds RANGE 0 199)
-  set(chunk "")
-  foreach(i RANGE 1 100)
-    string(APPEND chunk "<p n=\"${hundreds}-${i}\"/>")
-  endforeach()
-  string(APPEND xml "${chunk}")
-endforeach()
-file(WRITE ${WORK_DIR}/many.xml "${xml}</doc>\n")
+include(${SOURCE_DIR}/tests/support/sessions.cmake)
+qv_write_many_p(${WORK_DIR}/many.xml)
 file(WRITE ${WORK_DIR}/esc.qvs [=[
 open many.xml
 command Quorvane_Cmd_Node_Wizard

@@ -3,15 +3,8 @@
 # query's temporary settings folder behind.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/tmp)
-set(xml "<doc>")
-foreach(hundreds RANGE 0 199)
-  set(chunk "")
-  foreach(i RANGE 1 100)
-    string(APPEND chunk "<p n=\"${hundreds}-${i}\"/>")
-  endforeach()
-  string(APPEND xml "${chunk}")
-endforeach()
-file(WRITE ${WORK_DIR}/many.xml "${xml}</doc>\n")
+include(${SOURCE_DIR}/tests/support/sessions.cmake)
+qv_write_many_p(${WORK_DIR}/many.xml)
 # Job control (set -m) keeps SIGINT as it is for a background job. Each signal is sent once the
 # query's settings folder exists, while the query still runs (it takes minutes on 20,000 p).
 file(WRITE ${WORK_DIR}/signals.sh [=[

@@ -4,6 +4,7 @@
 # file-size limit fails a save as a full disk does; the longest legal file names save.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
+include(${SOURCE_DIR}/tests/support/sessions.cmake)
 
 # Runs the session script `name` (its lines in ARGN), through the program `session_launcher`
 # names when it is set; fails unless it exits 0. Its output is left in `out`.
@@ -18,23 +19,6 @@ function(session name)
   set(out "${output}" PARENT_SCOPE)
 endfunction()
 
-# Fails unless the file holds `want`.
-function(expect_file path want)
-  file(READ ${path} got)
-  if(NOT got STREQUAL want)
-    message(FATAL_ERROR "${path} holds:\n${got}\nwanted:\n${want}")
-  endif()
-endfunction()
-
-# Fails unless the file holds `want` somewhere.
-function(expect_in_file path want)
-  file(READ ${path} got)
-  string(FIND "${got}" "${want}" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "${path} does not hold \"${want}\":\n${got}")
-  endif()
-endfunction()
-
 # Elements nested past what the reader takes, built by inserts: the save says so and keeps the
 # file; one level less saves and opens again.
 file(WRITE ${WORK_DIR}/deep/d.xml "<d/>\n")
@@ -46,7 +30,7 @@ session(deep "open deep/d.xml" "select /d" ${inserts} "try save"
         "expect-transcript the elements are nested more than 256 deep: the host could not open the file again"
         "try save-as deep/d.fm"
         "expect-transcript the elements are nested more than 256 deep in the file of the native format")
-expect_file(${WORK_DIR}/deep/d.xml "<d/>\n")
+qv_expect_file(${WORK_DIR}/deep/d.xml "<d/>\n")
 if(EXISTS ${WORK_DIR}/deep/d.fm)
   message(FATAL_ERROR "a native file the host could not open was written")
 endif()
@@ -77,8 +61,8 @@ session(book "open book/main.xml" "select /book/chapter[2]" "set-attribute statu
         "expect-transcript the entity \"ch\" would be written to"
         "expect-transcript out\\ch.xml\", a file that is not the entity's: it is not replaced"
         "save-as copy/main.xml" "select /book/chapter[2]" "set-attribute status draft" "save")
-expect_file(${WORK_DIR}/book/ch1.xml "${ch1}")
-expect_file(${WORK_DIR}/out/ch.xml "unrelated notes\n")
+qv_expect_file(${WORK_DIR}/book/ch1.xml "${ch1}")
+qv_expect_file(${WORK_DIR}/out/ch.xml "unrelated notes\n")
 if(EXISTS ${WORK_DIR}/out/main.xml OR EXISTS ${WORK_DIR}/out/ch1.xml)
   message(FATAL_ERROR "the refused Save As wrote into out/")
 endif()
@@ -95,9 +79,9 @@ endif()
 find_program(QV_PRLIMIT prlimit REQUIRED)
 set(para "<para>A paragraph long enough to fill the file quickly.</para>\n")
 string(REPEAT "${para}" 3000 paras)
-file(WRITE ${WORK_DIR}/limit/big.xml "<!DOCTYPE book [<!ENTITY ch SYSTEM \"parts/ch.xml\">]>\n<book>&ch;\n${paras}</book>\n")
+set(big "<!DOCTYPE book [<!ENTITY ch SYSTEM \"parts/ch.xml\">]>\n<book>&ch;\n${paras}</book>\n")
+file(WRITE ${WORK_DIR}/limit/big.xml "${big}")
 file(WRITE ${WORK_DIR}/limit/parts/ch.xml "<chapter><para>Chapter</para></chapter>\n")
-file(READ ${WORK_DIR}/limit/big.xml big)
 file(WRITE ${WORK_DIR}/limit/small.xml "<doc><p>small</p></doc>\n")
 set(session_launcher ${QV_PRLIMIT} --fsize=100000)
 session(file_size_limit "open limit/big.xml" "select /book/chapter" "set-attribute status final"
@@ -106,9 +90,9 @@ session(file_size_limit "open limit/big.xml" "select /book/chapter" "set-attribu
         "open limit/small.xml" "select /doc/p" "set-attribute status final" "save"
         "expect-document big.xml")
 unset(session_launcher)
-expect_file(${WORK_DIR}/limit/big.xml "${big}")
-expect_file(${WORK_DIR}/limit/parts/ch.xml "<chapter><para>Chapter</para></chapter>\n")
-expect_in_file(${WORK_DIR}/limit/small.xml "<p status=\"final\">small</p>")
+qv_expect_file(${WORK_DIR}/limit/big.xml "${big}")
+qv_expect_file(${WORK_DIR}/limit/parts/ch.xml "<chapter><para>Chapter</para></chapter>\n")
+qv_expect_in_file(${WORK_DIR}/limit/small.xml "<p status=\"final\">small</p>")
 file(GLOB_RECURSE left RELATIVE ${WORK_DIR}/limit ${WORK_DIR}/limit/*)
 list(SORT left)
 if(NOT left STREQUAL "big.xml;parts/ch.xml;small.xml" OR EXISTS ${WORK_DIR}/limit/new)
@@ -124,10 +108,10 @@ foreach(name "${ascii}.xml" "${accented}0123456789a.xml")
   file(WRITE ${WORK_DIR}/long/source.xml "<doc><p>text</p></doc>\n")
   session(long_name "open long/source.xml" "save-as \"long/${name}\"" "select /doc/p"
           "set-attribute n 1" "save")
-  expect_in_file(${WORK_DIR}/long/${name} "<p n=\"1\">text</p>")
+  qv_expect_in_file(${WORK_DIR}/long/${name} "<p n=\"1\">text</p>")
   file(CREATE_LINK ${WORK_DIR}/long/${name} ${WORK_DIR}/long/second.xml)
   session(long_name_linked "open \"long/${name}\"" "select /doc/p" "set-attribute n 2" "save")
-  expect_in_file(${WORK_DIR}/long/second.xml "<p n=\"2\">text</p>")
+  qv_expect_in_file(${WORK_DIR}/long/second.xml "<p n=\"2\">text</p>")
   file(GLOB left RELATIVE ${WORK_DIR}/long ${WORK_DIR}/long/*)
   list(LENGTH left count)
   if(NOT count EQUAL 3)

@@ -4,38 +4,7 @@
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
-# Plays `script` in WORK_DIR with qvhost; fails unless it exits 0. The transcript goes into `out`.
-function(play name script)
-  file(WRITE ${WORK_DIR}/${name}.qvs "${script}")
-  execute_process(COMMAND ${QVHOST} --no-plugin run ${name}.qvs WORKING_DIRECTORY ${WORK_DIR}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE transcript ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "the ${name} session ended with ${rc}: ${err}\n${transcript}")
-  endif()
-  set(out "${transcript}" PARENT_SCOPE)
-endfunction()
-
-# Fails unless the file `path` holds each of the following texts (taken one by one, so that a
-# ";" in one stays in it).
-function(expect_in path)
-  file(READ ${path} text)
-  math(EXPR last "${ARGC} - 1")
-  foreach(i RANGE 1 ${last})
-    set(want "${ARGV${i}}")
-    string(FIND "${text}" "${want}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "${path} lacks \"${want}\":\n${text}")
-    endif()
-  endforeach()
-endfunction()
-
-# Fails unless the file `path` holds exactly `want`.
-function(expect_file path want)
-  file(READ ${path} got)
-  if(NOT got STREQUAL want)
-    message(FATAL_ERROR "${path} holds:\n${got}\nwanted:\n${want}")
-  endif()
-endfunction()
+include(${SOURCE_DIR}/tests/support/sessions.cmake)
 
 # Text beside references, in text and in the root's own text (an internal entity, a comma, an
 # external one and "!"), saved in place after an edit and saved into another folder: every text
@@ -55,7 +24,7 @@ file(WRITE ${WORK_DIR}/text/c.xml [=[<!DOCTYPE doc [
 </doc>
 ]=])
 file(WRITE ${WORK_DIR}/text/world.txt "world")
-play(text [=[
+qv_run_host_session(text [=[
 open text/a.xml
 select /d/p[1]
 set-attribute n 1
@@ -66,29 +35,29 @@ save
 save-as text/out/c.xml xml
 ]=])
 foreach(folder text text/out)
-  expect_in(${WORK_DIR}/${folder}/a.xml "<p n=\"1\">hi &x;</p>" "<p>before &x; after</p>" "<p>&x;&x;</p>"
-            "<p>&y;tail</p>" "<p>&x;&y;</p>")
-  expect_file(${WORK_DIR}/${folder}/x.ent "ent")
-  expect_file(${WORK_DIR}/${folder}/y.ent "<b>bold</b> said")
-  expect_in(${WORK_DIR}/${folder}/c.xml "<doc>\n   &ent1;, &ent2;!\n</doc>")
-  expect_file(${WORK_DIR}/${folder}/world.txt "world")
+  qv_expect_in_file(${WORK_DIR}/${folder}/a.xml "<p n=\"1\">hi &x;</p>" "<p>before &x; after</p>" "<p>&x;&x;</p>"
+                    "<p>&y;tail</p>" "<p>&x;&y;</p>")
+  qv_expect_file(${WORK_DIR}/${folder}/x.ent "ent")
+  qv_expect_file(${WORK_DIR}/${folder}/y.ent "<b>bold</b> said")
+  qv_expect_in_file(${WORK_DIR}/${folder}/c.xml "<doc>\n   &ent1;, &ent2;!\n</doc>")
+  qv_expect_file(${WORK_DIR}/${folder}/world.txt "world")
 endforeach()
 
 # A Save As onto the file of one of the document's own entities, or to a name whose entity file
 # would be the saved file itself, is refused, naming the file; both files stay as they were.
 file(MAKE_DIRECTORY ${WORK_DIR}/own/copy)
-file(WRITE ${WORK_DIR}/own/main.xml "<!DOCTYPE book [<!ENTITY ch SYSTEM \"ch.xml\">]>\n<book>&ch;</book>\n")
+set(main_before "<!DOCTYPE book [<!ENTITY ch SYSTEM \"ch.xml\">]>\n<book>&ch;</book>\n")
+file(WRITE ${WORK_DIR}/own/main.xml "${main_before}")
 file(WRITE ${WORK_DIR}/own/ch.xml "<chapter><para>One</para></chapter>\n")
-file(READ ${WORK_DIR}/own/main.xml main_before)
-play(own [=[
+qv_run_host_session(own [=[
 open own/main.xml
 try save-as own/ch.xml xml
 expect-transcript own\ch.xml" is the file of the entity "ch" of the document: it is not replaced
 try save-as own/copy/ch.xml xml
 expect-transcript copy\ch.xml" is the file of the entity "ch" of the document: it is not replaced
 ]=])
-expect_file(${WORK_DIR}/own/main.xml "${main_before}")
-expect_file(${WORK_DIR}/own/ch.xml "<chapter><para>One</para></chapter>\n")
+qv_expect_file(${WORK_DIR}/own/main.xml "${main_before}")
+qv_expect_file(${WORK_DIR}/own/ch.xml "<chapter><para>One</para></chapter>\n")
 if(EXISTS ${WORK_DIR}/own/copy/ch.xml)
   message(FATAL_ERROR "a refused Save As wrote own/copy/ch.xml")
 endif()
@@ -103,7 +72,7 @@ set(latin_decl "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"
 file(WRITE ${WORK_DIR}/enc/a.xml "${latin_decl}\n<d><p>caf${e_acute} &#8364;</p><q/></d>\n")
 file(WRITE ${WORK_DIR}/enc/b.xml "<?xml version='1.0' standalone='no' ?>\n<!DOCTYPE d [<!ENTITY l SYSTEM \"l.ent\">]>\n<d>&l;</d>\n")
 file(WRITE ${WORK_DIR}/enc/l.ent "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<p>d${e_acute}j${e_acute}</p>")
-play(encodings [=[
+qv_run_host_session(encodings [=[
 open enc/a.xml
 select /d/q
 set-attribute n 1
@@ -114,21 +83,21 @@ set-attribute n 1
 save
 save-as enc/out/b.xml xml
 ]=])
-expect_in(${WORK_DIR}/enc/a.xml "${latin_decl}\n" "<p>caf${e_acute} &#8364;</p>" "<q n=\"1\"/>")
+qv_expect_in_file(${WORK_DIR}/enc/a.xml "${latin_decl}\n" "<p>caf${e_acute} &#8364;</p>" "<q n=\"1\"/>")
 foreach(folder enc enc/out)
-  expect_in(${WORK_DIR}/${folder}/b.xml "<?xml version='1.0' standalone='no' ?>\n")
-  expect_in(${WORK_DIR}/${folder}/l.ent "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
-            "<p n=\"1\">d${e_acute}j${e_acute}</p>")
+  qv_expect_in_file(${WORK_DIR}/${folder}/b.xml "<?xml version='1.0' standalone='no' ?>\n")
+  qv_expect_in_file(${WORK_DIR}/${folder}/l.ent "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+                    "<p n=\"1\">d${e_acute}j${e_acute}</p>")
 endforeach()
 # What was saved opens again with the same text.
-play(encodings_again [=[
+qv_run_host_session(encodings_again [=[
 open enc/out/b.xml
 save-as enc/out/b2.xml xml
 open enc/a.xml
 save-as enc/out/a2.xml xml
 ]=])
-expect_in(${WORK_DIR}/enc/out/l.ent "<p n=\"1\">d${e_acute}j${e_acute}</p>")
-expect_in(${WORK_DIR}/enc/out/a2.xml "<p>caf${e_acute} &#8364;</p>")
+qv_expect_in_file(${WORK_DIR}/enc/out/l.ent "<p n=\"1\">d${e_acute}j${e_acute}</p>")
+qv_expect_in_file(${WORK_DIR}/enc/out/a2.xml "<p>caf${e_acute} &#8364;</p>")
 
 # References to internal entities of text stay references, in the main file and in an entity's
 # file, where the user left their text as it was.
@@ -137,7 +106,7 @@ file(WRITE ${WORK_DIR}/internal/a.xml [=[<!DOCTYPE d [<!ENTITY product "Quorvane
 <d><p>Buy &product; now</p><p>&product;&product;</p><p>&x;</p></d>
 ]=])
 file(WRITE ${WORK_DIR}/internal/x.ent "About &product;.")
-play(internal [=[
+qv_run_host_session(internal [=[
 open internal/a.xml
 select /d/p[1]
 set-attribute n 1
@@ -145,8 +114,8 @@ save
 save-as internal/out/a.xml xml
 ]=])
 foreach(folder internal internal/out)
-  expect_in(${WORK_DIR}/${folder}/a.xml "<p n=\"1\">Buy &product; now</p>" "<p>&product;&product;</p>" "<p>&x;</p>")
-  expect_file(${WORK_DIR}/${folder}/x.ent "About &product;.")
+  qv_expect_in_file(${WORK_DIR}/${folder}/a.xml "<p n=\"1\">Buy &product; now</p>" "<p>&product;&product;</p>" "<p>&x;</p>")
+  qv_expect_file(${WORK_DIR}/${folder}/x.ent "About &product;.")
 endforeach()
 
 # References to internal entities holding markup (an element and a reference, elements alone,
@@ -165,7 +134,7 @@ file(WRITE ${WORK_DIR}/markup/a.xml [=[<!DOCTYPE d [
 <d><p>A &note; end</p><p>&note;</p><p>&note;&note;</p><s>&list;</s><s>&list;</s><p>&wrap;</p></d>
 ]=])
 file(WRITE ${WORK_DIR}/markup/ch.ent "<c>in ch &note;</c>")
-play(markup [=[
+qv_run_host_session(markup [=[
 open markup/a.xml
 select /d/p[2]/b
 set-attribute n 1
@@ -178,9 +147,9 @@ open markup/out/a.xml
 save-as markup/again/a.xml xml
 ]=])
 foreach(folder markup markup/out markup/again)
-  expect_in(${WORK_DIR}/${folder}/a.xml "<p>A &note; end</p>" "<p><b n=\"1\">Note:</b> see &product;</p>"
-            "<p>&note;&note;</p>" "<i n=\"2\">two</i>" "&list;" "<p>&wrap;</p>")
-  expect_file(${WORK_DIR}/${folder}/ch.ent "<c>in ch &note;</c>")
+  qv_expect_in_file(${WORK_DIR}/${folder}/a.xml "<p>A &note; end</p>" "<p><b n=\"1\">Note:</b> see &product;</p>"
+                    "<p>&note;&note;</p>" "<i n=\"2\">two</i>" "&list;" "<p>&wrap;</p>")
+  qv_expect_file(${WORK_DIR}/${folder}/ch.ent "<c>in ch &note;</c>")
 endforeach()
 
 # Folder names that are no valid URI: relative DTD and entity identifiers resolve against the
@@ -199,12 +168,12 @@ foreach(name ${names})
   string(APPEND script "open \"names/${name}/a.xml\"\nselect /d/c[1]\nset-attribute n 1\nsave\n"
                        "save-as \"names/${name}/out/a.xml\" xml\n")
 endforeach()
-play(names "${script}")
+qv_run_host_session(names "${script}")
 foreach(name ${names})
-  expect_in("${WORK_DIR}/names/${name}/a.xml" "SYSTEM \"r.dtd\"" "file:sub/ch2.xml")
+  qv_expect_in_file("${WORK_DIR}/names/${name}/a.xml" "SYSTEM \"r.dtd\"" "file:sub/ch2.xml")
   foreach(folder "names/${name}" "names/${name}/out")
-    expect_in("${WORK_DIR}/${folder}/a.xml" "&ch;" "&ch2;")
-    expect_in("${WORK_DIR}/${folder}/ch.xml" "<c n=\"1\">one</c>")
+    qv_expect_in_file("${WORK_DIR}/${folder}/a.xml" "&ch;" "&ch2;")
+    qv_expect_in_file("${WORK_DIR}/${folder}/ch.xml" "<c n=\"1\">one</c>")
   endforeach()
 endforeach()
 
@@ -216,7 +185,7 @@ file(WRITE ${WORK_DIR}/decl/r.dtd "<!ELEMENT d (p*)>\n<!ELEMENT p (#PCDATA)>\n")
 file(WRITE ${WORK_DIR}/decl/doc/defs.ent "<!ATTLIST p kind CDATA 'plain'>\n")
 file(WRITE ${WORK_DIR}/decl/doc/a.xml
      "<!DOCTYPE d SYSTEM \"../r.dtd\" [<!ENTITY % defs SYSTEM \"defs.ent\"> %defs;]>\n<d><p>x</p></d>\n")
-play(decl [=[
+qv_run_host_session(decl [=[
 open decl/doc/a.xml
 save-as decl/copy/a.xml xml
 close
@@ -224,8 +193,8 @@ open decl/copy/a.xml
 expect-no-transcript could not be read
 expect-no-transcript were not read
 ]=])
-expect_in(${WORK_DIR}/decl/copy/a.xml "<!DOCTYPE d SYSTEM \"../r.dtd\" [<!ENTITY % defs SYSTEM \"defs.ent\"> %defs;]>")
-expect_file(${WORK_DIR}/decl/copy/defs.ent "<!ATTLIST p kind CDATA 'plain'>\n")
+qv_expect_in_file(${WORK_DIR}/decl/copy/a.xml "<!DOCTYPE d SYSTEM \"../r.dtd\" [<!ENTITY % defs SYSTEM \"defs.ent\"> %defs;]>")
+qv_expect_file(${WORK_DIR}/decl/copy/defs.ent "<!ATTLIST p kind CDATA 'plain'>\n")
 
 # Entities named through a symbolic link or by an absolute path: what a Save As writes opens
 # again with the same content. The link's entity is written under the link's name (the copy
@@ -248,7 +217,7 @@ file(WRITE ${WORK_DIR}/links/q/c.ent "<c>q</c>")
 file(WRITE ${WORK_DIR}/links/two.xml
      "<!DOCTYPE d [<!ENTITY p SYSTEM '${WORK_DIR}/links/p/c.ent'><!ENTITY q SYSTEM '${WORK_DIR}/links/q/c.ent'>]>\n<d>&p;&q;</d>\n")
 file(WRITE ${WORK_DIR}/links/u.xml "<!DOCTYPE d [<!ENTITY b SYSTEM '${WORK_DIR}/links/abs.ent'>]>\n<d>&b;</d>\n")
-play(links [=[
+qv_run_host_session(links [=[
 open links/a.xml
 select /d/c
 set-attribute n 1
@@ -276,30 +245,30 @@ close
 open links/bcopy/b.xml
 save-as links/again/b.xml xml
 ]=])
-expect_in(${WORK_DIR}/links/chapters/real.ent "<c n=\"1\">one</c>")
+qv_expect_in_file(${WORK_DIR}/links/chapters/real.ent "<c n=\"1\">one</c>")
 foreach(folder out again)
-  expect_in(${WORK_DIR}/links/${folder}/a.xml "<!ENTITY l SYSTEM 'link.ent'>" "&l;")
-  expect_in(${WORK_DIR}/links/${folder}/link.ent "<c n=\"1\">one</c>")
+  qv_expect_in_file(${WORK_DIR}/links/${folder}/a.xml "<!ENTITY l SYSTEM 'link.ent'>" "&l;")
+  qv_expect_in_file(${WORK_DIR}/links/${folder}/link.ent "<c n=\"1\">one</c>")
 endforeach()
 if(NOT IS_SYMLINK ${WORK_DIR}/links/link.ent)
   message(FATAL_ERROR "the save in place replaced the link links/link.ent")
 endif()
-expect_in(${WORK_DIR}/links/ucopy/u.xml "<!ENTITY b SYSTEM 'abs.ent'>" "&b;")
-expect_in(${WORK_DIR}/links/ucopy/abs.ent "<c>two</c>")
+qv_expect_in_file(${WORK_DIR}/links/ucopy/u.xml "<!ENTITY b SYSTEM 'abs.ent'>" "&b;")
+qv_expect_in_file(${WORK_DIR}/links/ucopy/abs.ent "<c>two</c>")
 foreach(folder bcopy again)
-  expect_in(${WORK_DIR}/links/${folder}/b.xml "<!ENTITY b SYSTEM 'abs.ent'>" "&b;")
-  expect_in(${WORK_DIR}/links/${folder}/abs.ent "<c n=\"2\">two</c>")
+  qv_expect_in_file(${WORK_DIR}/links/${folder}/b.xml "<!ENTITY b SYSTEM 'abs.ent'>" "&b;")
+  qv_expect_in_file(${WORK_DIR}/links/${folder}/abs.ent "<c n=\"2\">two</c>")
 endforeach()
-expect_file(${WORK_DIR}/links/abs.ent "<c>two</c>")
-expect_file(${WORK_DIR}/links/taken/abs.ent "another file")
+qv_expect_file(${WORK_DIR}/links/abs.ent "<c>two</c>")
+qv_expect_file(${WORK_DIR}/links/taken/abs.ent "another file")
 if(EXISTS ${WORK_DIR}/links/taken/b.xml OR EXISTS ${WORK_DIR}/links/ucopy/two.xml)
   message(FATAL_ERROR "a refused Save As wrote links/taken/b.xml")
 endif()
-play(links_in_place [=[
+qv_run_host_session(links_in_place [=[
 open links/b.xml
 select /d/c
 set-attribute n 3
 save
 ]=])
-expect_in(${WORK_DIR}/links/b.xml "<!ENTITY b SYSTEM '${WORK_DIR}/links/abs.ent'>")
-expect_in(${WORK_DIR}/links/abs.ent "<c n=\"3\">two</c>")
+qv_expect_in_file(${WORK_DIR}/links/b.xml "<!ENTITY b SYSTEM '${WORK_DIR}/links/abs.ent'>")
+qv_expect_in_file(${WORK_DIR}/links/abs.ent "<c n=\"3\">two</c>")

@@ -2,6 +2,7 @@
 # entity identifier no file can be found for, and every file named in the host's form of paths.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/doc)
+include(${SOURCE_DIR}/tests/support/sessions.cmake)
 # Bytes the file's encoding lacks: declared US-ASCII, declared UTF-8, none declared, and in an
 # entity's file that declares its own encoding.
 string(ASCII 233 e_acute)
@@ -24,7 +25,7 @@ file(WRITE ${WORK_DIR}/doc/bad.dtd "<!ELEMENT r ANY>\n<!ELEMENT p (#PCDATA>\n")
 
 # The work folder in the host's form: Z: and backslashes.
 string(REPLACE "/" "\\" win "Z:${WORK_DIR}")
-file(WRITE ${WORK_DIR}/messages.qvs "try open doc/ascii.xml
+qv_run_host_session(messages "try open doc/ascii.xml
 expect-transcript ascii.xml\": line 3: the byte 0xE9 is not a character of the encoding the file declares (US-ASCII).
 try open doc/utf8.xml
 expect-transcript utf8.xml\": line 2: the byte 0xE9 is not a character of the encoding the file declares (UTF-8).
@@ -46,8 +47,3 @@ expect-transcript the DTD \"${win}\\doc\\gone.dtd\" could not be read
 try open doc/baddtd.xml
 expect-transcript in \"${win}\\doc\\bad.dtd\", line 2:
 ")
-execute_process(COMMAND ${QVHOST} --no-plugin run messages.qvs WORKING_DIRECTORY ${WORK_DIR}
-                RESULT_VARIABLE rc OUTPUT_VARIABLE transcript ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the messages session ended with ${rc}: ${err}\n${transcript}")
-endif()

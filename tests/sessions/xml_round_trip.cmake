@@ -3,33 +3,13 @@
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
-# Plays `script` (its lines) in WORK_DIR with qvhost; fails unless it exits with `want_rc`. The
-# transcript goes into the variable `out` of the caller.
-function(play name want_rc script)
-  file(WRITE ${WORK_DIR}/${name}.qvs "${script}")
-  execute_process(COMMAND ${QVHOST} --no-plugin run ${name}.qvs WORKING_DIRECTORY ${WORK_DIR}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE transcript ERROR_VARIABLE err)
-  if(NOT rc EQUAL want_rc)
-    message(FATAL_ERROR "the ${name} session ended with ${rc}, not ${want_rc}: ${err}\n${transcript}")
-  endif()
-  set(out "${transcript}" PARENT_SCOPE)
-endfunction()
-
-# Fails unless `text` holds each of the following texts (`what` names the text).
-function(expect_in what text)
-  foreach(want ${ARGN})
-    string(FIND "${text}" "${want}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "${what} lacks \"${want}\":\n${text}")
-    endif()
-  endforeach()
-endfunction()
+include(${SOURCE_DIR}/tests/support/sessions.cmake)
 
 # A kernel file claims a size of 0 and may never end (/proc/kmsg): as a document (here through a
 # link) or as its DTD it is refused as a pipe is, and a document whose DTD it is opens without.
 file(CREATE_LINK /proc/self/status ${WORK_DIR}/status.xml SYMBOLIC)
 file(WRITE ${WORK_DIR}/kernel-dtd.xml "<!DOCTYPE r SYSTEM \"/proc/self/status\">\n<r/>\n")
-play(kernel 0 [=[
+qv_run_host_session(kernel [=[
 try open status.xml
 expect-transcript status.xml": it is not a regular file.
 open kernel-dtd.xml
@@ -40,7 +20,7 @@ expect-transcript status", which is not a regular file, could not be read: eleme
 # out: the open says so, as it does for a general entity.
 file(WRITE ${WORK_DIR}/param.xml "<!DOCTYPE r [<!ENTITY % p SYSTEM '/etc/passwd'> %p;]>\n<r/>\n")
 file(WRITE ${WORK_DIR}/param-missing.xml "<!DOCTYPE r [<!ENTITY % p SYSTEM 'gone.ent'> %p;]>\n<r/>\n")
-play(parameter 0 [=[
+qv_run_host_session(parameter [=[
 open param.xml
 expect-transcript the parameter entity "p" names the file "Z:\etc\passwd", which lies outside the folder of the file that declares it: its declarations were not read.
 open param-missing.xml
@@ -54,7 +34,7 @@ file(WRITE ${WORK_DIR}/ids/urn.xml "<!DOCTYPE r SYSTEM \"urn:example:r.dtd\">\n<
 file(WRITE ${WORK_DIR}/ids/uri.xml "<!DOCTYPE r PUBLIC \"-//Example//DTD R//EN\" \"file:///example/r.dtd\">\n<r/>\n")
 file(WRITE ${WORK_DIR}/ids/rel.xml "<!DOCTYPE r SYSTEM \"r.dtd\">\n<r/>\n")
 file(WRITE ${WORK_DIR}/ids/r.dtd "<!ELEMENT r EMPTY>\n")
-play(identifiers 0 [=[
+qv_run_host_session(identifiers [=[
 open ids/urn.xml
 expect-transcript the DTD "urn:example:r.dtd", which is not a local file, could not be read
 save-as ids/out/urn.xml xml
@@ -69,8 +49,7 @@ foreach(saved "urn.xml|<!DOCTYPE r SYSTEM \"urn:example:r.dtd\">"
   string(REPLACE "|" ";" saved "${saved}")
   list(GET saved 0 name)
   list(GET saved 1 doctype)
-  file(READ ${WORK_DIR}/ids/out/${name} text)
-  expect_in("the saved ${name}" "${text}" "${doctype}")
+  qv_expect_in_file(${WORK_DIR}/ids/out/${name} "${doctype}")
 endforeach()
 
 # Without a DTD the writer indents element-only content alone: nothing is added inside mixed
@@ -82,29 +61,25 @@ file(WRITE ${WORK_DIR}/mixed/doc.xml [=[
 <doc><p>Use <i><tt>ctxt</tt></i>: x</p><list><item><b/></item></list><pre xml:space="preserve"><a><b/></a></pre><p>See &marks;.</p></doc>
 ]=])
 file(WRITE ${WORK_DIR}/mixed/marks.ent "<em>bold</em><q>quoted</q>")
-play(mixed 0 [=[
+qv_run_host_session(mixed [=[
 open mixed/doc.xml
 save-as mixed/out/doc.xml xml
 ]=])
-file(READ ${WORK_DIR}/mixed/out/doc.xml saved)
-file(READ ${WORK_DIR}/mixed/out/marks.ent marks)
-expect_in("the saved file" "${saved}" "<p>Use <i><tt>ctxt</tt></i>: x</p>" "<list>\n    <item>\n      <b/>"
-          "<pre xml:space=\"preserve\"><a><b/></a></pre>" "<p>See &marks;.</p>")
-if(NOT marks STREQUAL "<em>bold</em><q>quoted</q>")
-  message(FATAL_ERROR "the entity's file, saved, is not as it was: \"${marks}\"")
-endif()
+qv_expect_in_file(${WORK_DIR}/mixed/out/doc.xml "<p>Use <i><tt>ctxt</tt></i>: x</p>" "<list>\n    <item>\n      <b/>"
+                  "<pre xml:space=\"preserve\"><a><b/></a></pre>" "<p>See &marks;.</p>")
+qv_expect_file(${WORK_DIR}/mixed/out/marks.ent "<em>bold</em><q>quoted</q>")
 
 # An external entity used twice is one content in its file: an edit at one of its uses that the
 # other lacks makes the save fail, naming the entity; the document stays unsaved and the files
 # as they were. Without an edit, a save of it succeeds, also where its uses stand in different
 # content.
 file(MAKE_DIRECTORY ${WORK_DIR}/twice)
-file(WRITE ${WORK_DIR}/twice/book.xml "<!DOCTYPE book [<!ENTITY ch SYSTEM \"ch.xml\">]>\n<book>&ch;&ch;</book>\n")
+set(book "<!DOCTYPE book [<!ENTITY ch SYSTEM \"ch.xml\">]>\n<book>&ch;&ch;</book>\n")
+file(WRITE ${WORK_DIR}/twice/book.xml "${book}")
 file(WRITE ${WORK_DIR}/twice/mixed.xml
      "<!DOCTYPE book [<!ENTITY ch SYSTEM \"ch.xml\">]>\n<book>&ch;<p>Again: &ch;</p></book>\n")
 file(WRITE ${WORK_DIR}/twice/ch.xml "<chapter><para>One</para></chapter>\n")
-file(READ ${WORK_DIR}/twice/book.xml book_before)
-play(twice 0 [=[
+qv_run_host_session(twice [=[
 open twice/book.xml
 select /book/chapter[2]
 set-attribute status final
@@ -122,8 +97,8 @@ expect-transcript "book.xml" was closed with unsaved changes
 open twice/mixed.xml
 save-as twice/mixed-saved.xml xml
 ]=])
-file(READ ${WORK_DIR}/twice/book.xml book_after)
-file(READ ${WORK_DIR}/twice/ch.xml ch)
-if(EXISTS ${WORK_DIR}/twice/other.xml OR NOT book_after STREQUAL book_before OR ch MATCHES "status")
-  message(FATAL_ERROR "a refused save wrote files:\n${book_after}\n${ch}")
+qv_expect_file(${WORK_DIR}/twice/book.xml "${book}")
+qv_expect_file(${WORK_DIR}/twice/ch.xml "<chapter><para>One</para></chapter>\n")
+if(EXISTS ${WORK_DIR}/twice/other.xml)
+  message(FATAL_ERROR "a refused Save As wrote twice/other.xml")
 endif()

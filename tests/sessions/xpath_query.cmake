@@ -2,103 +2,88 @@
 # inter-client calls, printed as element paths (with their values, or counted); the exit status
 # says whether something matched (0), nothing did (1), the query could not run (2) or the
 # document could not be opened (3); without %APPDATA% nothing is left behind.
+include(${SOURCE_DIR}/tests/support/sessions.cmake)
 set(doc ${SOURCE_DIR}/tests/data/xpath_query.xml)
 
-# Runs qvhost query with the arguments; checks the exit status and the standard output
-# (lines joined by "|"), and that standard error contains `err` when it is given.
-function(query want_status want_out want_err)
-  execute_process(COMMAND ${QVHOST} query ${ARGN}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(STRIP "${out}" out)
-  string(REPLACE "\n" "|" out "${out}")
-  if(NOT status EQUAL want_status OR NOT out STREQUAL want_out)
-    message(FATAL_ERROR "query ${ARGN}: status ${status}, output \"${out}\" (stderr: ${err}); "
-                        "wanted status ${want_status}, output \"${want_out}\"")
-  endif()
-  if(want_err AND NOT err MATCHES "${want_err}")
-    message(FATAL_ERROR "query ${ARGN}: stderr \"${err}\" lacks \"${want_err}\"")
-  endif()
-endfunction()
-
-query(0 "/doc[1]/sec[1]/para[1]|/doc[1]/sec[1]/para[2]|/doc[1]/sec[2]/para[1]" "" ${doc} "//para")
-query(0 "/doc[1]/sec[1]/para[1]/text()[1]|/doc[1]/sec[1]/para[1]/text()[2]" "" ${doc} "/doc/sec[1]/para[1]/text()")
-query(0 "/doc[1]/sec[1]/@id|/doc[1]/sec[2]/@id" "" ${doc} "//sec/@id")
-query(0 "/doc[1]/sec[2]/para[1]" "" ${doc} "//sec[@id = 's2']/para")
-query(0 "/doc[1]/sec[1]/para[2]" "" ${doc} "//para[contains(., 'cond')]")
+qv_query(0 "/doc[1]/sec[1]/para[1]|/doc[1]/sec[1]/para[2]|/doc[1]/sec[2]/para[1]" "" ${doc} "//para")
+qv_query(0 "/doc[1]/sec[1]/para[1]/text()[1]|/doc[1]/sec[1]/para[1]/text()[2]" "" ${doc} "/doc/sec[1]/para[1]/text()")
+qv_query(0 "/doc[1]/sec[1]/@id|/doc[1]/sec[2]/@id" "" ${doc} "//sec/@id")
+qv_query(0 "/doc[1]/sec[2]/para[1]" "" ${doc} "//sec[@id = 's2']/para")
+qv_query(0 "/doc[1]/sec[1]/para[2]" "" ${doc} "//para[contains(., 'cond')]")
 # A relative expression from a start element; a delimiter-like text inside the expression.
-query(0 "/doc[1]/sec[2]/para[1]" "" ${doc} "para" --start "/doc/sec[2]")
-query(1 "" "nothing matches //para\\[\\. = '---'\\]" ${doc} "//para[. = '---']")
-query(0 "/doc[1]/sec[1]/title[1]" "" ${doc} "//title" --flow Main)
+qv_query(0 "/doc[1]/sec[2]/para[1]" "" ${doc} "para" --start "/doc/sec[2]")
+qv_query(1 "" "nothing matches //para\\[\\. = '---'\\]" ${doc} "//para[. = '---']")
+qv_query(0 "/doc[1]/sec[1]/title[1]" "" ${doc} "//title" --flow Main)
 # Values after a tab (an element's text, an attribute's value), and the count alone.
-query(0 "/doc[1]/sec[1]/para[1]	First bold text|/doc[1]/sec[1]/para[2]	Second condition|/doc[1]/sec[2]/para[1]	Third"
+qv_query(0 "/doc[1]/sec[1]/para[1]	First bold text|/doc[1]/sec[1]/para[2]	Second condition|/doc[1]/sec[2]/para[1]	Third"
       "" ${doc} "//para" --values)
-query(0 "/doc[1]/sec[1]/para[2]/@kind	note" "" ${doc} "//para/@kind" --values)
+qv_query(0 "/doc[1]/sec[1]/para[2]/@kind	note" "" ${doc} "//para/@kind" --values)
 # Tabs and line breaks in a value become blanks, in an element's text as in an attribute's value.
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(WRITE ${WORK_DIR}/breaks.xml "<r><p k=\"x&#9;y&#10;z\">a\tb\nc\r\nd</p></r>\n")
-query(0 "/r[1]/p[1]	a b c d" "" ${WORK_DIR}/breaks.xml "//p" --values)
-query(0 "/r[1]/p[1]/@k	x y z" "" ${WORK_DIR}/breaks.xml "//p/@k" --values)
+qv_query(0 "/r[1]/p[1]	a b c d" "" ${WORK_DIR}/breaks.xml "//p" --values)
+qv_query(0 "/r[1]/p[1]/@k	x y z" "" ${WORK_DIR}/breaks.xml "//p/@k" --values)
 # Every attribute a definition declares, the values of a list joined by blanks.
-query(0 "/Doc[1]/Para[1]/@id	p1|/Doc[1]/Para[1]/@roles	reader two words editor|/Doc[1]/Para[2]/@id	|/Doc[1]/Para[2]/@roles"
+qv_query(0 "/Doc[1]/Para[1]/@id	p1|/Doc[1]/Para[1]/@roles	reader two words editor|/Doc[1]/Para[2]/@id	|/Doc[1]/Para[2]/@roles"
       "" ${SOURCE_DIR}/tests/data/xpath_query_values.fm "//Para/@*" --values)
-query(0 "3" "" ${doc} "//para" --count)
-query(1 "0" "nothing matches" ${doc} "//nothing" --count)
+qv_query(0 "3" "" ${doc} "//para" --count)
+qv_query(1 "0" "nothing matches" ${doc} "//nothing" --count)
 # != is tried match by match: it holds when some para differs; within the several values of one
 # attribute it holds only when none is equal (an attribute without a value differs from any).
-query(0 "/doc[1]/sec[1]|/doc[1]/sec[2]" "" ${doc} "//sec[para != 'Second condition']")
-query(0 "/Doc[1]/Para[2]" "" ${SOURCE_DIR}/tests/data/xpath_query_values.fm "//Para[@roles != 'editor']")
+qv_query(0 "/doc[1]/sec[1]|/doc[1]/sec[2]" "" ${doc} "//sec[para != 'Second condition']")
+qv_query(0 "/Doc[1]/Para[2]" "" ${SOURCE_DIR}/tests/data/xpath_query_values.fm "//Para[@roles != 'editor']")
 # Integers are what the literal rule accepts ("-0", eleven zeros and numbers beyond the 32-bit
 # range are texts), and no number is held at the end of a range.
 set(ints ${SOURCE_DIR}/tests/data/xpath_integers.xml)
-query(1 "" "nothing matches" ${ints} "//i[@n = 99999999999999999998]")
-query(1 "" "nothing matches" ${ints} "//i[@n = '99999999999999999998']")
-query(0 "/doc[1]/i[1]" "" ${ints} "//i[@n = '99999999999999999999']")
-query(0 "/doc[1]/i[4]" "" ${ints} "//i[@n = '-0']")
-query(1 "" "nothing matches" ${ints} "//i[@n = '00000000000']")
-query(0 "/doc[1]/i[2]" "" ${ints} "//i[@n = '0000000000']")
-query(0 "/doc[1]/i[3]" "" ${ints} "//i[@n = 7]")
+qv_query(1 "" "nothing matches" ${ints} "//i[@n = 99999999999999999998]")
+qv_query(1 "" "nothing matches" ${ints} "//i[@n = '99999999999999999998']")
+qv_query(0 "/doc[1]/i[1]" "" ${ints} "//i[@n = '99999999999999999999']")
+qv_query(0 "/doc[1]/i[4]" "" ${ints} "//i[@n = '-0']")
+qv_query(1 "" "nothing matches" ${ints} "//i[@n = '00000000000']")
+qv_query(0 "/doc[1]/i[2]" "" ${ints} "//i[@n = '0000000000']")
+qv_query(0 "/doc[1]/i[3]" "" ${ints} "//i[@n = 7]")
 # -0, 2147483648 and eleven zeros are texts, bare as quoted: a lone text in a predicate holds.
 foreach(text -0 2147483648 00000000000 "'2147483648'")
-  query(0 "4" "" ${ints} "//i[${text}]" --count)
+  qv_query(0 "4" "" ${ints} "//i[${text}]" --count)
 endforeach()
-query(0 "/doc[1]/i[2]" "" ${ints} "//i[2]")
+qv_query(0 "/doc[1]/i[2]" "" ${ints} "//i[2]")
 # Examples of docs/xpath.md: matches come in the order the steps find them (the children of each
 # d in turn); a second predicate counts among all candidates; 1+1 is a path, not a text; not()
 # holds no comparison.
 file(WRITE ${WORK_DIR}/nested.xml "<d id=\"1\"><d id=\"2\"><d id=\"3\"><d id=\"4\"/><d id=\"5\"/></d></d><d id=\"6\"/></d>\n")
-query(0 "/d[1]/d[1]/@id	2|/d[1]/d[2]/@id	6|/d[1]/d[1]/d[1]/@id	3|/d[1]/d[1]/d[1]/d[1]/@id	4|/d[1]/d[1]/d[1]/d[2]/@id	5"
+qv_query(0 "/d[1]/d[1]/@id	2|/d[1]/d[2]/@id	6|/d[1]/d[1]/d[1]/@id	3|/d[1]/d[1]/d[1]/d[1]/@id	4|/d[1]/d[1]/d[1]/d[2]/@id	5"
       "" ${WORK_DIR}/nested.xml "//d/d/@id" --values)
 file(WRITE ${WORK_DIR}/ak.xml "<s><a/><a k=\"1\"/><a k=\"2\" n=\"1+1\"/></s>\n")
-query(0 "/s[1]/a[2]" "" ${WORK_DIR}/ak.xml "//a[@k][2]")
-query(1 "" "nothing matches" ${WORK_DIR}/ak.xml "//a[@n = 1+1]")
-query(2 "" "XPath error 50171: " ${WORK_DIR}/ak.xml "//a[not(@k = '1')]")
+qv_query(0 "/s[1]/a[2]" "" ${WORK_DIR}/ak.xml "//a[@k][2]")
+qv_query(1 "" "nothing matches" ${WORK_DIR}/ak.xml "//a[@n = 1+1]")
+qv_query(2 "" "XPath error 50171: " ${WORK_DIR}/ak.xml "//a[not(@k = '1')]")
 # A lone "!" is an empty name, which may not follow a name.
-query(2 "" "XPath error 50157: " ${ints} "//i!b")
+qv_query(2 "" "XPath error 50157: " ${ints} "//i!b")
 # An element that holds only empty elements lies, empty, where the next paragraph starts (one
 # paragraph a page here): on page 2 only, not on every page to the end of the flow.
 set(places ${SOURCE_DIR}/tests/data/xpath_empty_places.fm)
-query(0 "/Doc[1]/Q[1]" "" ${places} "//Q[fmprop::PageNumInt = 2]")
+qv_query(0 "/Doc[1]/Q[1]" "" ${places} "//Q[fmprop::PageNumInt = 2]")
 foreach(page 1 3 4)
-  query(1 "" "nothing matches" ${places} "//Q[fmprop::PageNumInt = ${page}]")
+  qv_query(1 "" "nothing matches" ${places} "//Q[fmprop::PageNumInt = ${page}]")
 endforeach()
 # Failures.
-query(2 "" "XPath error 50115: " ${doc} "//para[")
-query(2 "" "query needs a document and an expression" ${doc})
-query(2 "" "do not go together" ${doc} "//para" --values --count)
-query(3 "" "cannot open" ${SOURCE_DIR}/tests/data/no_such_file.xml "//a")
-query(2 "" "no flow \"Nope\"" ${doc} "//a" --flow Nope)
-query(2 "" "no element at /doc/sec\\[3\\]" ${doc} "para" --start "/doc/sec[3]")
+qv_query(2 "" "XPath error 50115: " ${doc} "//para[")
+qv_query(2 "" "query needs a document and an expression" ${doc})
+qv_query(2 "" "do not go together" ${doc} "//para" --values --count)
+qv_query(3 "" "cannot open" ${SOURCE_DIR}/tests/data/no_such_file.xml "//a")
+qv_query(2 "" "no flow \"Nope\"" ${doc} "//a" --flow Nope)
+qv_query(2 "" "no element at /doc/sec\\[3\\]" ${doc} "para" --start "/doc/sec[3]")
 # A misspelt option or an extra word is named; an empty expression, or one of blanks, is one
 # answer; "--" ends the options; the session's global options apply before "query".
-query(2 "" "unknown option \"--valeus\" for query" ${doc} "//para" --valeus)
-query(2 "" "unexpected word \"extra\" after the expression" ${doc} "//para" extra)
+qv_query(2 "" "unknown option \"--valeus\" for query" ${doc} "//para" --valeus)
+qv_query(2 "" "unexpected word \"extra\" after the expression" ${doc} "//para" extra)
 foreach(empty "" "   ")
   execute_process(COMMAND ${QVHOST} query ${doc} "${empty}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "^qvhost: the expression is empty")
     message(FATAL_ERROR "query of \"${empty}\": status ${status}, output \"${out}\", stderr \"${err}\"")
   endif()
 endforeach()
-query(0 "/doc[1]/sec[1]/title[1]" "" -- ${doc} "//title")
+qv_query(0 "/doc[1]/sec[1]/title[1]" "" -- ${doc} "//title")
 foreach(help --help -h)
   execute_process(COMMAND ${QVHOST} query ${help} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0 OR NOT out MATCHES "^usage: .*--values" OR NOT err STREQUAL "")

@@ -56,15 +56,35 @@ function(qv_expect_not text what)
   endif()
 endfunction()
 
-# The file at `path` holds exactly `content` (compared as hex: reading as text drops carriage
-# returns).
+# The file at `path` holds exactly `content`, byte for byte (compared as hex: reading as text
+# turns CR LF into LF). Where the two read alike as text, the bytes of both are shown.
 function(qv_expect_file path content)
-  file(READ ${path} got HEX)
+  file(READ "${path}" got HEX)
   string(HEX "${content}" want)
   if(NOT got STREQUAL want)
-    file(READ ${path} text)
+    file(READ "${path}" text)
+    if(text STREQUAL content)
+      message(FATAL_ERROR "${path} differs from what was expected only in line ends: it holds the "
+                          "bytes\n${got}\nexpected:\n${want}")
+    endif()
     message(FATAL_ERROR "${path} holds:\n${text}\nexpected:\n${content}")
   endif()
+endfunction()
+
+# The file at `path` holds each of the texts given after it (read as text: CR LF reads as LF).
+# Each text is taken whole, semicolons included (`&x;&y;` is one text, not a list).
+function(qv_expect_in_file path)
+  if(ARGC LESS 2)
+    message(FATAL_ERROR "qv_expect_in_file: no text to look for in ${path}")
+  endif()
+  file(READ "${path}" text)
+  math(EXPR last "${ARGC} - 1")
+  foreach(i RANGE 1 ${last})
+    string(FIND "${text}" "${ARGV${i}}" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "${path} lacks \"${ARGV${i}}\":\n${text}")
+    endif()
+  endforeach()
 endfunction()
 
 # Plays a session script that must fail: qvhost's status is 1 and its standard error shows
@@ -91,4 +111,47 @@ function(qv_run_limited_session name appdata bytes script)
   qv_play_session(${name} "${appdata}" "${script}"
                   "sh;-c;trap '' XFSZ\n exec \"$0\" --fsize=${bytes} env \"$@\";${QV_PRLIMIT}" ${ARGN})
   set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+# Plays a session script (written to WORK_DIR/NAME.qvs) with qvhost alone, without the plug-in,
+# in WORK_DIR; qvhost must succeed. The transcript is left in `out`.
+function(qv_run_host_session name script)
+  file(WRITE ${WORK_DIR}/${name}.qvs "${script}")
+  execute_process(COMMAND ${QVHOST} --no-plugin run ${WORK_DIR}/${name}.qvs WORKING_DIRECTORY ${WORK_DIR}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${name}: qvhost failed (${rc}): ${err}\n${out}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+# Runs qvhost query with the arguments; checks the exit status and the standard output (lines
+# joined by "|"), and that standard error contains `want_err` when it is given.
+function(qv_query want_status want_out want_err)
+  execute_process(COMMAND ${QVHOST} query ${ARGN}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(STRIP "${out}" out)
+  string(REPLACE "\n" "|" out "${out}")
+  if(NOT status EQUAL want_status OR NOT out STREQUAL want_out)
+    message(FATAL_ERROR "query ${ARGN}: status ${status}, output \"${out}\" (stderr: ${err}); "
+                        "wanted status ${want_status}, output \"${want_out}\"")
+  endif()
+  if(want_err AND NOT err MATCHES "${want_err}")
+    message(FATAL_ERROR "query ${ARGN}: stderr \"${err}\" lacks \"${want_err}\"")
+  endif()
+endfunction()
+
+# Writes at `path` a document of 20,000 empty p elements under one doc, each with an n of its own
+# ("0-1" to "199-100"): large enough that a query comparing every p with the ones before it, or
+# walking the axes from each, runs for minutes.
+function(qv_write_many_p path)
+  set(xml "<doc>")
+  foreach(hundreds RANGE 0 199)
+    set(chunk "")
+    foreach(i RANGE 1 100)
+      string(APPEND chunk "<p n=\"${hundreds}-${i}\"/>")
+    endforeach()
+    string(APPEND xml "${chunk}")
+  endforeach()
+  file(WRITE ${path} "${xml}</doc>\n")
 endfunction()
