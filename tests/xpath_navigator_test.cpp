@@ -9,6 +9,8 @@
 #include "lib/globals.h"
 #include "support/xml_tree.h"
 #include "transcript.h"
+#include "user.h"
+#include "xpath/axes.h"
 #include "xpath/host_reads.h"
 #include "xpath/xpath.h"
 
@@ -581,4 +583,88 @@ TEST_F(XPathRun, AttributesWrittenBetweenMatchesAreSeen) {
     host::SetAttribute(doc, p2, "a", {"4"});
     om_XPathAttrValues(doc, p2, 0, 0, values);
     EXPECT_EQ(values, V{"4"});
+}
+
+// A step of the main path that starts again from a context it was walked from to its end in the
+// same call is spent at once. The matches and their order stay those of the walk that tries every
+// combination, one call at a time and in one run: axes combined, positions and last() counted per
+// candidate, attribute steps, predicates with paths, a start element.
+TEST_F(XPathRun, StepsWalkedFromAContextAgreeWithTheFullWalk) {
+    struct Case {
+        const char *expr;
+        const char *start;  // an expression for the start element, or nullptr
+    };
+    const char *const docs[] = {
+        "<doc><p/><p/><s><p/><q/><p><p/></p></s><p/><s/></doc>",
+        "<doc><s a='1'><p a='2'>x</p><q/><p a='1'/></s><s><s><p/><q a='1'><p/></q></s><p a='3'/></s><p/></doc>",
+        "<doc><a><b/><a><b/><b><a/></b></a></a><b><a/><a><b/></a></b><a/></doc>",
+        "<doc><s a='b'><p>a</p><p>abc</p></s><s a='z'><p>q</p><q/></s><s a='c'><p>c</p></s></doc>",
+    };
+    const Case cases[] = {
+        {"//p/following::*/preceding::*/following::p", nullptr},
+        {"//*/following::*/preceding::p", nullptr},
+        {"//*/preceding::*/following::*[1]", nullptr},
+        {"//p/ancestor::*/descendant::*", nullptr},
+        {"//*/preceding-sibling::*/following-sibling::*[position() = 2]", nullptr},
+        {"//*/following::*[last()]/preceding::*", nullptr},
+        {"//*/following::*[position() = last()]/ancestor-or-self::*", nullptr},
+        {"//*/ancestor-or-self::*[position() = 1]/following::*[2]", nullptr},
+        {"//*/parent::*/child::*[last()]/preceding::*", nullptr},
+        {"//*/following::*[@a = '1']/ancestor::*/@*", nullptr},
+        {"//*/following::*/preceding::*/@a", nullptr},
+        {"//*/following::*[p or b]/preceding::*[not(q)]/following::*", nullptr},
+        {"//*/following::*[*[2]]/descendant-or-self::*/following-sibling::*", nullptr},
+        {"//*/descendant::*/ancestor::*[position() > 1]", nullptr},
+        {"//*[following::*/preceding::p]/following::*", nullptr},
+        {"//p/following::*[preceding::q]/preceding::*[ancestor::s = '']", nullptr},
+        {"//*[contains(p, @a)]/following::*", nullptr},
+        {"//*/following::*[* = following::*/@a]/following-sibling::*", nullptr},
+        {"following::*/preceding::*/following::*", "/doc/*[2]"},
+        {"descendant::*/ancestor-or-self::*/following::*", "/doc/*[1]"},
+    };
+    for (const char *xml : docs) {
+        Load(xml);
+        for (const Case &c : cases) {
+            F_ObjHandleT start = c.start ? Find(c.start) : 0;
+            XPathSkipWalkedContexts = false;
+            V full = Matches(c.expr, start);
+            XPathSkipWalkedContexts = true;
+            EXPECT_EQ(Matches(c.expr, start), full) << xml << " " << c.expr;
+            IntT s = om_XPathCompile(c.expr, 0);
+            om_XPathResetSequence(s, 1);
+            V inOneRun;
+            om_XPathRunMatches(doc, s, start, 0, [&](F_ObjHandleT node, IntT attr, F_ObjHandleT) {
+                std::string p = qvtest::PathOf(doc, node);
+                if (attr >= 0) {
+                    F_AttributesT a = F_ApiGetAttributes(doc, node);
+                    p += "/@" + std::string(a.val[attr].name);
+                    F_ApiDeallocateAttributes(&a);
+                }
+                inOneRun.push_back(p);
+                return true;
+            });
+            EXPECT_EQ(inOneRun, full) << xml << " " << c.expr;
+        }
+    }
+}
+
+// The path that combines three axes over 60 sibling p walks each step from each context once:
+// its 59 matches come within a few Esc polls (one per 4,096 records visited), where walking every
+// combination of four p took hundreds. An Esc confirmed at the 40th poll would stop the run.
+TEST_F(XPathRun, RepeatedContextsAreWalkedOnce) {
+    std::string xml = "<doc>";
+    for (int i = 0; i < 60; ++i) xml += "<p/>";
+    Load(xml + "</doc>");
+    host::EscOnPoll(40);
+    host::UserAnswer yes;
+    yes.kind = "alert";
+    yes.value = "yes";
+    host::QueueAnswer(yes);
+    V matches = Matches("//p/following::*/preceding::*/following::p");
+    EXPECT_EQ(CancelFlag, 0);
+    ASSERT_EQ(matches.size(), 59u);
+    EXPECT_EQ(matches.front(), "/doc[1]/p[2]");
+    EXPECT_EQ(matches.back(), "/doc[1]/p[60]");
+    EXPECT_EQ(host::PendingEscPresses(), 1);
+    host::ClearAnswers();
 }

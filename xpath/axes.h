@@ -41,3 +41,6 @@ F_ObjHandleT om_XPathStepAttribute(XPathAxisContext &c, const std::string &test,
 F_ObjHandleT om_XPathStepFlow(F_ObjHandleT doc, F_ObjHandleT n, UIntT axis, const std::string &test);
 // Forgets the position counted last (start of a run).
 void om_XPathAxisCachesClear();
+// Whether a main path step walked from a context to its end is spent at once when it starts
+// from that context again in the same call (see navigator.cpp); on unless a test compares.
+extern bool XPathSkipWalkedContexts;

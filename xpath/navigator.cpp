@@ -15,6 +15,18 @@
 #include "xpath/host_reads.h"
 #include "lib/run_state.h"
 
+// Walked contexts. A step of the main path yields, from one context (node, attribute cursor and
+// document), the same candidates each time, and so do the steps after it from each of those: the
+// matches the path can reach from there are the same. Once the step has been walked from a context
+// to its end in this call, every match reachable from it has been offered to the history, so a
+// second walk from the same context would find each of them there and return none. The step is
+// then spent at once: the matches, their order and the calls' results stay the same, and a path
+// whose steps reach the same nodes over and over (//p/following::*/preceding::*) is walked once
+// per context instead of once per combination. Only within one call, over which nothing edits
+// the documents; and only for steps over the element tree whose predicates stay there too (no
+// root, document, book or flow steps, which read or change more than the context).
+bool XPathSkipWalkedContexts = true;
+
 namespace {
 
 // The machine's registers during one call.
@@ -38,6 +50,15 @@ struct Machine {
     int dir = WalkDown;       // last move
     bool failed = false;      // an engine fault ended the call
     bool cancelled = false;   // the user stopped the run (failed is set too)
+    // The contexts the main path's steps from walkedFrom on walked to the end in this call (see
+    // contextWalked); walkedFrom 0: no step of the path qualifies.
+    IntT walkedFrom = 0;
+    struct StepContexts {
+        IntT step = 0;
+        XPathMatchKey current{0, 0, 0};  // the context the step started from in this call, or 0s
+        XPathMatchSet walked;
+    };
+    std::vector<StepContexts> contexts;
 };
 
 // Esc is polled once every kPollEvery records visited and candidates taken, which costs nothing
@@ -315,9 +336,62 @@ F_ObjHandleT nextCandidate(Machine &m, IntT r, bool &holds) {
     return result;
 }
 
+bool staysInTheTree(IntT r) {
+    const XPathNodeRecord &rec = om_XPathRec(r);
+    if (rec.kind == XK_NODE_HANDLER && (rec.axis < XA_SELF || rec.axis > XA_FMPROP)) return false;
+    for (IntT c = rec.firstChild; c; c = om_XPathRec(c).nextSibling)
+        if (!staysInTheTree(c)) return false;
+    return true;
+}
+
+// The first step of the main path from which on every step stays in the element tree (0: none).
+IntT walkedContextsFrom(IntT sequence) {
+    if (!XPathSkipWalkedContexts) return 0;
+    IntT from = 0;
+    for (IntT s = om_XPathRec(om_XPathStepNodeOf(sequence, 3)).firstChild; s; s = om_XPathRec(s).nextSibling) {
+        if (!staysInTheTree(s)) from = 0;
+        else if (!from) from = s;
+    }
+    return from;
+}
+
+Machine::StepContexts *stepContexts(Machine &m, IntT r) {
+    for (Machine::StepContexts &c : m.contexts)
+        if (c.step == r) return &c;
+    return nullptr;
+}
+
+// Called as a main path step starts from a new context (the record holds it): true when the step
+// was walked from that context to its end earlier in the call; otherwise the context is noted as
+// the step's current one.
+bool contextWalked(Machine &m, IntT r) {
+    if (!m.walkedFrom) return false;
+    const XPathNodeRecord &rec = om_XPathRec(r);
+    if (rec.parent != om_XPathRec(m.seq).firstChild || rec.firstEval != 1 || rec.contextNode <= 499) return false;
+    IntT from = m.walkedFrom;
+    while (from && from != r) from = om_XPathRec(from).nextSibling;
+    if (!from) return false;  // a step before walkedFrom
+    Machine::StepContexts *c = stepContexts(m, r);
+    if (!c) {
+        m.contexts.push_back({r, {0, 0, 0}, {}});
+        c = &m.contexts.back();
+    }
+    const XPathMatchKey key{rec.contextNode, rec.attrIndex, rec.matchDoc};
+    if (c->walked.count(key)) return true;
+    c->current = key;
+    return false;
+}
+
 // A step out of candidates: marked spent and ready to start again; the walk goes back up to the
-// previous step (or the path), which is returned.
+// previous step (or the path), which is returned. A context the step started from in this call
+// is noted as walked.
 IntT stepSpent(Machine &m, IntT r) {
+    if (m.walkedFrom) {
+        if (Machine::StepContexts *c = stepContexts(m, r); c && c->current.node) {
+            c->walked.insert(c->current);
+            c->current = {0, 0, 0};
+        }
+    }
     XPathNodeRecord &rec = om_XPathRec(r);
     rec.matchNode = XR_SPENT;
     rec.firstEval = 1;
@@ -338,6 +412,7 @@ void acceptAtPosition(Machine &m, IntT r, F_ObjHandleT candidate) {
 IntT visit(Machine &m, IntT r) {
     XPathNodeRecord &rec = om_XPathRec(r);
     bool up = m.dir == WalkUp;
+    const bool starting = !up && !m.resuming;  // a step entered from the one before it
     if (up) {
         loadState(m, rec);
     } else {
@@ -382,6 +457,7 @@ IntT visit(Machine &m, IntT r) {
         return rec.lastChild;
     }
     case XK_NODE_HANDLER: {
+        if (starting && contextWalked(m, r)) return stepSpent(m, r);
         F_ObjHandleT result = 0;
         bool accepted = false;
         if (up && m.last && om_XPathRec(m.last).kind == XK_PREDICATE && om_XPathRec(m.last).parent == r) {
@@ -775,6 +851,7 @@ bool beginCall(Machine &m, F_ObjHandleT doc, IntT sequence, F_ObjHandleT start, 
     lastMemo = LastMemo();
     m.seq = sequence;
     m.lastStep = om_XPathLastStep(sequence);
+    m.walkedFrom = walkedContextsFrom(sequence);
     m.callDoc = m.doc = doc;
     m.callStart = start;
     m.callFlow = flow;

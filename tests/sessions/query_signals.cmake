@@ -6,7 +6,8 @@ file(MAKE_DIRECTORY ${WORK_DIR}/tmp)
 include(${SOURCE_DIR}/tests/support/sessions.cmake)
 qv_write_many_p(${WORK_DIR}/many.xml)
 # Job control (set -m) keeps SIGINT as it is for a background job. Each signal is sent once the
-# query's settings folder exists, while the query still runs (it takes minutes on 20,000 p).
+# query's settings folder exists, while the query still runs (most of a minute on 20,000 p: each
+# step is walked from each of its contexts once, the n * n / 2 candidates of following::* alone).
 file(WRITE ${WORK_DIR}/signals.sh [=[
 set -m
 Q=$1; W=$2
