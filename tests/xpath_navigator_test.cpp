@@ -41,15 +41,19 @@ protected:
             IntT attr = -1;
             F_ObjHandleT m = om_FindNextNodeWithXpath(doc, s, start, 0, &mdoc, &attr);
             if (!m) break;
-            std::string p = F_OBJ_KIND(m) == FO_Flow ? "flow" : qvtest::PathOf(doc, m);
-            if (attr >= 0) {
-                F_AttributesT a = F_ApiGetAttributes(doc, m);
-                p += "/@" + std::string(a.val[attr].name);
-                F_ApiDeallocateAttributes(&a);
-            }
-            out.push_back(p);
+            out.push_back(PathOf(m, attr));
         }
         return out;
+    }
+    // A match as a path, with "/@name" for an attribute match.
+    std::string PathOf(F_ObjHandleT m, IntT attr) {
+        std::string p = F_OBJ_KIND(m) == FO_Flow ? "flow" : qvtest::PathOf(doc, m);
+        if (attr >= 0) {
+            F_AttributesT a = F_ApiGetAttributes(doc, m);
+            p += "/@" + std::string(a.val[attr].name);
+            F_ApiDeallocateAttributes(&a);
+        }
+        return p;
     }
     F_ObjHandleT Find(const std::string &expr) {
         IntT s = om_XPathCompile(expr, 0);
@@ -634,13 +638,7 @@ TEST_F(XPathRun, StepsWalkedFromAContextAgreeWithTheFullWalk) {
             om_XPathResetSequence(s, 1);
             V inOneRun;
             om_XPathRunMatches(doc, s, start, 0, [&](F_ObjHandleT node, IntT attr, F_ObjHandleT) {
-                std::string p = qvtest::PathOf(doc, node);
-                if (attr >= 0) {
-                    F_AttributesT a = F_ApiGetAttributes(doc, node);
-                    p += "/@" + std::string(a.val[attr].name);
-                    F_ApiDeallocateAttributes(&a);
-                }
-                inOneRun.push_back(p);
+                inOneRun.push_back(PathOf(node, attr));
                 return true;
             });
             EXPECT_EQ(inOneRun, full) << xml << " " << c.expr;
