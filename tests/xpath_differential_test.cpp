@@ -9,6 +9,7 @@
 #include <set>
 
 #include "support/xml_tree.h"
+#include "xpath/axes.h"
 #include "xpath/xpath.h"
 
 namespace {
@@ -141,6 +142,13 @@ std::set<std::string> EngineMatches(F_ObjHandleT doc, const std::string &expr) {
     }
     EXPECT_EQ(oneByOne, elems) << expr;
     EXPECT_EQ(oneByOneAttrs, attrs) << expr;
+    // And what the run gives when a step is walked again from every context it meets again.
+    XPathSkipWalkedContexts = false;
+    std::vector<Match> walkedAgain;
+    om_XPathResetSequence(s, 1);
+    xpath_MatchAll(doc, 0, -1, s, 0, 0, walkedAgain);
+    XPathSkipWalkedContexts = true;
+    EXPECT_EQ(om_XPathMatchElements(walkedAgain), elems) << expr;
     for (size_t i = 0; i < elems.size(); ++i) {
         std::string p = qvtest::PathOf(doc, elems[i]);
         if (attrs[i] >= 0) {
