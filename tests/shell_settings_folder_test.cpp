@@ -236,6 +236,7 @@ TEST_F(Settings, AnUnreadablePreferencesFileUsedInPlaceIsNamed) {
         EXPECT_TRUE(Shown("This settings file is there but could not be read"));
         EXPECT_TRUE(Shown(qv::sys::WindowsPath(prefs.string())));
         EXPECT_FALSE(Shown("appears to be invalid. Without this file"));  // not taken for a missing one
+        EXPECT_EQ(SettingsFiles.generalPreferences, qv::sys::WindowsPath(prefs.string()));  // not the shipped one
         EXPECT_EQ(ReadFile(prefs), "MAX_XPATH_MATCHES=3000\nNW_MAX_ERRORS_TO_REPORT=5\n");
     }
 }

@@ -37,20 +37,22 @@ void om_MenuCreateMakerMenus(F_ObjHandleT item, IntT docMenus, IntT bookMenus) {
     }
 }
 
+// A file counts as there whether or not the user may read it (nothing of it is read): one that
+// cannot be read is then named by its reader, never passed over for another file.
 StringT om_PathResolve(ConStringT path, ConStringT baseFile, ConStringT directory) {
     std::string given(qv::View(path));
     if (given.empty()) return qv::NewHeapString("");
     StringT candidate = qv::NewHeapString(given);
     om_PathNormalize(&candidate, 0, 0);
-    if (om_FileExists(candidate)) return candidate;
+    if (om_FileIsRegular(candidate)) return candidate;
     std::string dir(qv::View(directory));
     std::string joined = dir.empty() || dir.back() == '\\' ? dir + given : dir + "\\" + given;
-    if (om_FileExists(joined.c_str())) {
+    if (om_FileIsRegular(joined.c_str())) {
         F_ApiDeallocateString(&candidate);
         return qv::NewHeapString(joined);
     }
     om_PathMakeAbsolute(given.c_str(), 0, baseFile, &candidate, 1);
-    if (candidate && om_FileExists(candidate)) return candidate;
+    if (candidate && om_FileIsRegular(candidate)) return candidate;
     F_ApiDeallocateString(&candidate);
     return qv::NewHeapString("");
 }

@@ -40,6 +40,8 @@ namespace fs = std::filesystem;
 namespace qv::sys {
 namespace {
 
+bool InjectedCheck(AccessCheck check, const std::string &path);
+
 Launcher &CurrentLauncher() {
     static Launcher launcher;
     return launcher;
@@ -197,6 +199,8 @@ bool CanOpen(ConStringT path, const char *mode) {
     std::error_code ec;
     // Only a regular file is opened: opening a pipe waits for a writer, a device never ends.
     if (native.empty() || !fs::is_regular_file(native, ec)) return false;
+    // A test's file the user may not read cannot be opened for reading, whoever runs the test.
+    if (qv::sys::InjectedCheck(qv::sys::AccessCheck::Read, native)) return false;
     std::FILE *f = std::fopen(native.c_str(), mode);
     if (!f) return false;
     std::fclose(f);

@@ -88,8 +88,9 @@ std::string LastWriteFailure();
 // first write with the system error `error` (an errno value). An empty name clears it.
 void FailNextWriteForTest(std::string nameEnd, int error);
 // For tests that run where permissions do not bind (as the superuser): until cleared, the read
-// check (MayRead) or the write check (MayReplace, and so every safe write) of files whose name
-// ends with `nameEnd` fails with the system error `error`. An empty name clears it.
+// check (MayRead, and the open for reading of om_FileExists and om_FileIsWritable) or the write
+// check (MayReplace, and so every safe write) of files whose name ends with `nameEnd` fails with
+// the system error `error`. An empty name clears it.
 enum class AccessCheck { Read, Write };
 void FailAccessForTest(AccessCheck check, std::string nameEnd, int error);
 // For tests, in a child process: the next copy into a hard-linked file whose name ends with

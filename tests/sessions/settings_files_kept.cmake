@@ -128,13 +128,14 @@ if(uid STREQUAL "0")
 endif()
 
 # 6. A preferences file the user may not read (where permissions bind: not for the superuser,
-#    whose case the test program covers) is left as it is and named, at every start.
+#    whose case the test program covers) is left as it is and named, at every start. (A file of
+#    mode 000 is changed with chmod: CMake takes a file it cannot read for one that is not there.)
 if(NOT uid STREQUAL "0")
   set(d ${WORK_DIR}/unreadable)
   qv_settle(${d} "STARTUP_LANGUAGE=English\nmine\n")
-  file(CHMOD ${d}/${settings_path}/Quorvane_General_Preferences.txt PERMISSIONS)
+  execute_process(COMMAND chmod 000 ${d}/${settings_path}/Quorvane_General_Preferences.txt)
   qv_run_session(unreadable ${d} "${inert}" --quiet)
-  file(CHMOD ${d}/${settings_path}/Quorvane_General_Preferences.txt PERMISSIONS OWNER_READ OWNER_WRITE)
+  execute_process(COMMAND chmod 600 ${d}/${settings_path}/Quorvane_General_Preferences.txt)
   qv_expect("${out}" "This settings file is there but could not be read")
   qv_expect("${out}" "Quorvane_General_Preferences.txt")
   qv_expect_file(${d}/${settings_path}/Quorvane_General_Preferences.txt "STARTUP_LANGUAGE=English\nmine\n")
