@@ -2,6 +2,9 @@
 #include "docfile_dtd.h"
 
 #include <cctype>
+#include <string>
+#include <unordered_set>
+#include <utility>
 
 #include <libxml/valid.h>
 
@@ -127,7 +130,17 @@ const char *DtdTypeName(xmlAttributeType t) {
     }
 }
 
-void AddDeclarations(xmlDtdPtr dtd, DocImage &image, DtdFacts &facts, std::vector<char> &elementDeclared) {
+// What the internal subset declared, for the external one: the definitions whose element was
+// declared, and each definition's attributes (by definition and name) so that only a name's first
+// declaration counts however many an attribute list holds.
+struct Declared {
+    std::vector<char> elements;
+    std::unordered_set<std::string> attributes;
+    static std::string Key(int32_t def, const std::string &name) { return std::to_string(def) + ' ' + name; }
+};
+
+void AddDeclarations(xmlDtdPtr dtd, DocImage &image, DtdFacts &facts, Declared &declared) {
+    std::vector<char> &elementDeclared = declared.elements;
     if (!dtd) return;
     auto grow = [&] {
         facts.mixed.resize(image.defs.size(), 0);
@@ -162,9 +175,7 @@ void AddDeclarations(xmlDtdPtr dtd, DocImage &image, DtdFacts &facts, std::vecto
             facts.declared[d] = 1;
             ElementDefImage &def = image.defs[d];
             std::string name = QName(decl->prefix, decl->name);
-            bool seen = false;
-            for (const AttrDefImage &a : def.attributes) seen = seen || a.name == name;
-            if (seen) continue;
+            if (!declared.attributes.insert(Declared::Key(d, name)).second) continue;
             AttrDefImage a;
             a.name = name;
             a.type = AttrTypeOf(decl->atype);
@@ -204,8 +215,10 @@ bool IsNameChar(unsigned char c) { return IsNameStart(c) || std::isdigit(c) || c
 
 DtdFacts CatalogFromDtd(xmlDocPtr doc, DocImage &image) {
     DtdFacts facts;
-    std::vector<char> declared;
+    Declared declared;
     if (!doc) return facts;
+    for (size_t d = 0; d < image.defs.size(); ++d)
+        for (const AttrDefImage &a : image.defs[d].attributes) declared.attributes.insert(Declared::Key(static_cast<int32_t>(d), a.name));
     xmlDtdPtr internal = doc->intSubset;
     if (internal) {
         image.doctype.rootName = Str(internal->name);

@@ -211,6 +211,9 @@ struct ElementDef {
     std::string pgfFormat;  // non-empty: its elements begin paragraphs of this format
     std::vector<AttrDef> attrs;
     F_ObjHandleT next = 0;  // 1572
+    // Position of each attribute in attrs by atom, kept in step by AddAttributeDef (the only
+    // writer of attrs), so a definition of many attributes is read and asked in linear time.
+    std::unordered_map<uint32_t, int> attrByAtom;
     // Index of a declared attribute by atom; -1 when undeclared.
     int AttrIndex(uint32_t atom) const;
 };
@@ -642,6 +645,9 @@ struct Document {
     // added at the end and keep their kind, so the first of a kind stays first.
     F_ObjHandleT tableDefs[7] = {};
     std::unordered_map<int, std::vector<F_ObjHandleT>> named;  // per kind, in creation order
+    // The same objects by name, per kind: kept in step with `named` by AddNamed, RemoveNamed and
+    // CloseDocument (names are unique within a kind and never change).
+    std::unordered_map<int, std::unordered_map<std::string, F_ObjHandleT>> namedByName;
     Selection sel;
     // Elements deleted from the document: their ids stay dead while it is open and are released
     // with the others when it closes.
@@ -697,6 +703,8 @@ F_ObjHandleT FindElementDef(F_ObjHandleT doc, std::string_view name);
 // A named object of kind 27, 29, 32, 33, 34, 35, 37 or 66 (existing one when the name is known).
 F_ObjHandleT AddNamed(F_ObjHandleT doc, int kind, const std::string &name);
 F_ObjHandleT FindNamed(F_ObjHandleT doc, int kind, const std::string &name);
+// Takes a named object out of its document's list and index; false when it is not the document's.
+bool RemoveNamed(F_ObjHandleT doc, F_ObjHandleT obj);
 
 // A new element of def (0: text node) appended as the last child of parent; with parent 0 it
 // becomes the highest-level element of flow (which must have none). O(1).

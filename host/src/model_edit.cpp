@@ -76,11 +76,8 @@ static bool DeleteNamed(F_ObjHandleT doc, F_ObjHandleT id) {
     Document *d = Doc(doc);
     NamedObject *n = Named(id);
     if (!d || !n || n->doc != doc) return Fail(FE_BadObjId);
-    auto &list = d->named[KindOf(id)];
-    if (KindOf(id) == FO_PgfFmt && list.size() == 1) return Fail(FE_BadOperation);  // keep one format
-    std::erase(list, id);
-    n->doc = 0;
-    return true;
+    if (KindOf(id) == FO_PgfFmt && d->named[FO_PgfFmt].size() == 1) return Fail(FE_BadOperation);  // keep one format
+    return RemoveNamed(doc, id);
 }
 
 void RegisterEditCalls() {

@@ -2,6 +2,7 @@
 // objects (each indexed by its id's counter), the session, and the construction API.
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -120,9 +121,14 @@ const std::string &AtomName(uint32_t atom) {
 }
 
 int ElementDef::AttrIndex(uint32_t atom) const {
-    for (size_t i = 0; i < attrs.size(); ++i)
-        if (attrs[i].atom == atom) return static_cast<int>(i);
-    return -1;
+    assert(attrByAtom.size() == attrs.size());
+    if (attrs.size() <= 8) {  // a short list is read faster than hashed
+        for (size_t i = 0; i < attrs.size(); ++i)
+            if (attrs[i].atom == atom) return static_cast<int>(i);
+        return -1;
+    }
+    auto it = attrByAtom.find(atom);
+    return it == attrByAtom.end() ? -1 : it->second;
 }
 
 // ---- pools ----------------------------------------------------------------------------------
@@ -231,6 +237,7 @@ bool CloseDocument(F_ObjHandleT doc) {
     d->defs.clear();
     d->defByName.clear();
     d->named.clear();
+    d->namedByName.clear();
     d->layout.reset();
     d->texts.Clear();  // no element of the document is left to read them
     Session &s = TheSession();
@@ -289,10 +296,12 @@ void AddAttributeDef(F_ObjHandleT def, AttrDef attr) {
     if (!d || attr.name.empty()) return;
     attr.atom = Atom(attr.name);
     int at = d->AttrIndex(attr.atom);
-    if (at >= 0)
+    if (at >= 0) {
         d->attrs[static_cast<size_t>(at)] = std::move(attr);
-    else
+    } else {
+        d->attrByAtom.emplace(attr.atom, static_cast<int>(d->attrs.size()));
         d->attrs.push_back(std::move(attr));
+    }
 }
 
 F_ObjHandleT FindElementDef(F_ObjHandleT doc, std::string_view name) {
@@ -317,17 +326,27 @@ F_ObjHandleT AddNamed(F_ObjHandleT doc, int kind, const std::string &name) {
     n->doc = doc;
     n->name = name;
     d->named[kind].push_back(id);
+    d->namedByName[kind].emplace(name, id);
     return id;
 }
 
 F_ObjHandleT FindNamed(F_ObjHandleT doc, int kind, const std::string &name) {
     Document *d = Doc(doc);
     if (!d) return 0;
-    auto it = d->named.find(kind);
-    if (it == d->named.end()) return 0;
-    for (F_ObjHandleT n : it->second)
-        if (NamedObject *o = Named(n); o && o->name == name) return n;
-    return 0;
+    auto names = d->namedByName.find(kind);
+    if (names == d->namedByName.end()) return 0;
+    auto it = names->second.find(name);
+    return it != names->second.end() && Named(it->second) ? it->second : 0;
+}
+
+bool RemoveNamed(F_ObjHandleT doc, F_ObjHandleT obj) {
+    Document *d = Doc(doc);
+    NamedObject *n = Named(obj);
+    if (!d || !n || n->doc != doc) return false;
+    std::erase(d->named[KindOf(obj)], obj);
+    d->namedByName[KindOf(obj)].erase(n->name);
+    n->doc = 0;
+    return true;
 }
 
 // ---- elements -------------------------------------------------------------------------------
