@@ -620,6 +620,7 @@ struct NamedObject {
     F_ObjHandleT id = 0;
     F_ObjHandleT doc = 0;
     std::string name;
+    size_t at = 0;  // its position in the document's list of its kind (kept by AddNamed, RemoveNamed)
 };
 
 struct Selection {

@@ -257,8 +257,10 @@ void RegisterNamed() {
         });
         StringField<Named, &NamedObject::name>(kind, k.nameNumber, false);
         if (k.nextNumber)
-            IdOf<Named, [](NamedObject &n, IntT kind) { return NextIn(Doc(n.doc)->named[static_cast<int>(kind)], n.id); }>(
-                kind, k.nextNumber, kind);
+            IdOf<Named, [](NamedObject &n, IntT kind) {
+                const std::vector<F_ObjHandleT> &list = Doc(n.doc)->named[static_cast<int>(kind)];
+                return n.at + 1 < list.size() ? list[n.at + 1] : 0;
+            }>(kind, k.nextNumber, kind);
         RegisterNamedKind(
             kind, [kind](F_ObjHandleT doc, const std::string &name) { return FindNamed(doc, kind, name); },
             [kind](F_ObjHandleT doc, const std::string &name) { return name.empty() ? 0 : AddNamed(doc, kind, name); });

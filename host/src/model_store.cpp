@@ -325,6 +325,7 @@ F_ObjHandleT AddNamed(F_ObjHandleT doc, int kind, const std::string &name) {
     n->id = id;
     n->doc = doc;
     n->name = name;
+    n->at = d->named[kind].size();
     d->named[kind].push_back(id);
     d->namedByName[kind].emplace(name, id);
     return id;
@@ -343,7 +344,10 @@ bool RemoveNamed(F_ObjHandleT doc, F_ObjHandleT obj) {
     Document *d = Doc(doc);
     NamedObject *n = Named(obj);
     if (!d || !n || n->doc != doc) return false;
-    std::erase(d->named[KindOf(obj)], obj);
+    std::vector<F_ObjHandleT> &list = d->named[KindOf(obj)];
+    assert(n->at < list.size() && list[n->at] == obj);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(n->at));
+    for (size_t i = n->at; i < list.size(); ++i) Named(list[i])->at = i;
     d->namedByName[KindOf(obj)].erase(n->name);
     n->doc = 0;
     return true;
