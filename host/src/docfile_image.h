@@ -125,6 +125,15 @@ struct TextSpanImage {
     int32_t reference;
 };
 
+// An attribute value as a plain XML file wrote it, where it holds a reference to an entity: a save
+// writes it so again while the attribute holds the values read.
+struct AttrAsWritten {
+    std::string name;
+    std::vector<std::string> values;  // as read
+    std::string text;                 // between its quotes, as written
+    char quote = '"';
+};
+
 // What a plain XML file holds beside its element tree, kept so a save as XML writes it back: the
 // DOCTYPE as written, the comments and processing instructions outside the root element (those
 // inside are nodes of the tree), and the external parsed entities whose content is part of the
@@ -143,6 +152,7 @@ struct XmlSourceImage {
     std::vector<int32_t> referenceWithin;
     std::unordered_map<int32_t, int32_t> referenceOf;  // node index -> reference number
     std::vector<TextSpanImage> internalSpans;          // references to internal entities, in node order
+    std::unordered_map<int32_t, std::vector<AttrAsWritten>> attributesAsWritten;  // node index -> its values with references
     // Parameter entities the internal subset declares with a relative path: name, identifier as
     // written, local file.
     std::vector<std::array<std::string, 3>> subsetParameters;

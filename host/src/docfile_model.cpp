@@ -149,6 +149,7 @@ struct FileNotes {
     std::unordered_map<F_ObjHandleT, EntityText> entityText;  // text nodes
     std::unordered_map<std::string, EntityFileState> entityFiles;
     std::vector<std::string> internalAsRead;
+    std::unordered_map<F_ObjHandleT, std::vector<AttrAsWritten>> attributesAsWritten;  // elements
 };
 
 std::unordered_map<F_ObjHandleT, FileNotes> &Notes() {
@@ -181,6 +182,8 @@ void KeepNotes(F_ObjHandleT doc, const DocImage &image, const std::vector<F_ObjH
     for (const auto &[node, reference] : xml.referenceOf)
         if (node >= 0 && static_cast<size_t>(node) < ids.size() && ids[node] && !entityText.count(ids[node]))
             n.referenceOf.emplace(ids[node], reference);
+    for (const auto &[node, values] : xml.attributesAsWritten)
+        if (node >= 0 && static_cast<size_t>(node) < ids.size() && ids[node]) n.attributesAsWritten.emplace(ids[node], values);
     for (auto &[id, text] : entityText)
         if (const Element *e = Elem(id)) text.read = std::string(e->text.view());
     n.entityText = std::move(entityText);
@@ -241,7 +244,7 @@ F_ObjHandleT BuildDocument(DocImage &image, const std::string &windowsPath, bool
 
     // The ids of nodes an external entity's reference names, for the notes; nothing else needs
     // a node's id once its children are made.
-    const bool noteIds = !image.xml.referenceOf.empty();
+    const bool noteIds = !image.xml.referenceOf.empty() || !image.xml.attributesAsWritten.empty();
     std::vector<F_ObjHandleT> ids(noteIds ? image.nodes.size() : 0, 0);
     // Text an external entity's reference gave, by the text node it joined.
     std::unordered_map<F_ObjHandleT, EntityText> entityText;
@@ -418,6 +421,11 @@ std::unordered_map<std::string, EntityFileState> *EntityStates(F_ObjHandleT doc)
 std::vector<std::string> *InternalContentAsRead(F_ObjHandleT doc) {
     FileNotes *notes = NotesMade(doc);
     return notes ? &notes->internalAsRead : nullptr;
+}
+
+const std::unordered_map<F_ObjHandleT, std::vector<AttrAsWritten>> *AttributesAsWritten(F_ObjHandleT doc) {
+    FileNotes *notes = NotesMade(doc);
+    return notes ? &notes->attributesAsWritten : nullptr;
 }
 
 bool ExtractXmlFrame(F_ObjHandleT doc, DocImage &image, std::unordered_map<F_ObjHandleT, int32_t> &defIndex,

@@ -49,5 +49,8 @@ std::unordered_map<std::string, EntityFileState> *EntityStates(F_ObjHandleT doc)
 // the document was read, by reference number (empty until an open notes it); nullptr when `doc`
 // is not a document.
 std::vector<std::string> *InternalContentAsRead(F_ObjHandleT doc);
+// The attribute values of an open document's elements that its file wrote with references to
+// entities, by element; nullptr when `doc` is not a document.
+const std::unordered_map<F_ObjHandleT, std::vector<AttrAsWritten>> *AttributesAsWritten(F_ObjHandleT doc);
 
 }  // namespace host::docfile

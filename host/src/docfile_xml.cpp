@@ -11,6 +11,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 
 #include <iconv.h>
@@ -173,6 +174,9 @@ struct XmlRead {
     bool rootClosed = false;
     bool doctypeSeen = false;
     uint64_t delivered = 0;  // bytes of names, values and text handed to us
+    // Entities looked up outside the DTD, and as many as the last start tag had seen: a start tag
+    // after a lookup may hold references in its values.
+    uint64_t entityAsks = 0, entityAsksSeen = 0;
     std::vector<EntityFrame> frames;
     void *referrer = nullptr;  // a reference to an entity was just read in this context
     int32_t referredEntity = -1;  // the entity it named whose content is followed (-1: an internal one of text alone)
@@ -346,6 +350,10 @@ xmlEntityPtr OnGetEntity(void *ctx, const xmlChar *name) {
     xmlEntityPtr ent = xmlSAX2GetEntity(ctx, name);
     XmlRead &st = StateOf(ctx);
     auto c = static_cast<xmlParserCtxtPtr>(ctx);
+    if (c->inSubset == 0) ++st.entityAsks;
+    // A lookup from the content of the entity just referenced, before anything else of it (a
+    // reference in the values of its first start tag, or at its start): its reference has begun.
+    if (st.referrer && ctx != st.referrer && c->inSubset == 0) TrackEntities(st, ctx);
     if (ent && c->inSubset == 0 && ent->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY && !ent->URI && ent->SystemID &&
         st.load.refusedEntity.empty()) {
         // An identifier no file can be found for (libxml2 says only that the entity failed).
@@ -409,6 +417,49 @@ void OnComment(void *ctx, const xmlChar *text) { KeepMisc(ctx, MiscImage{true, {
 
 void OnProcessingInstruction(void *ctx, const xmlChar *target, const xmlChar *data) {
     KeepMisc(ctx, MiscImage{false, C(target), C(data)});
+}
+
+// The attribute values of the start tag just read in `ctx` as they are written, where one holds a
+// reference to an entity other than the predefined ones: name, the text between the quotes, and
+// the quote. The tag is what lies between the last '<' before the parser's position and that
+// position (a value holds no '<'); none when the parser no longer holds it.
+std::vector<std::tuple<std::string, std::string, char>> ValuesWithReferences(void *ctx) {
+    std::vector<std::tuple<std::string, std::string, char>> found;
+    xmlParserInputPtr input = static_cast<xmlParserCtxtPtr>(ctx)->input;
+    if (!input || !input->base || !input->cur || input->cur < input->base) return found;
+    std::string_view before(C(input->base), static_cast<size_t>(input->cur - input->base));
+    size_t open = before.rfind('<');
+    if (open == std::string_view::npos) return found;
+    std::string_view tag = before.substr(open + 1);
+    auto blank = [&](size_t i) { return i < tag.size() && IsXmlBlank(tag.substr(i, 1)); };
+    size_t at = 0;
+    while (at < tag.size() && !blank(at)) ++at;  // the element's name
+    static const char *const kPredefined[] = {"lt", "gt", "amp", "apos", "quot"};
+    while (at < tag.size()) {
+        while (blank(at)) ++at;
+        size_t nameStart = at;
+        while (at < tag.size() && !blank(at) && tag[at] != '=') ++at;
+        std::string_view name = tag.substr(nameStart, at - nameStart);
+        while (blank(at)) ++at;
+        if (at >= tag.size() || tag[at] != '=') break;
+        ++at;
+        while (blank(at)) ++at;
+        if (at >= tag.size() || (tag[at] != '"' && tag[at] != '\'')) break;
+        const char quote = tag[at];
+        size_t close = tag.find(quote, at + 1);
+        if (close == std::string_view::npos) break;
+        std::string_view text = tag.substr(at + 1, close - at - 1);
+        at = close + 1;
+        bool reference = false;
+        for (size_t amp = text.find('&'); amp != std::string_view::npos && !reference; amp = text.find('&', amp + 1)) {
+            size_t semi = text.find(';', amp);
+            if (semi == std::string_view::npos || text[amp + 1] == '#') continue;
+            std::string_view entity = text.substr(amp + 1, semi - amp - 1);
+            reference = std::none_of(std::begin(kPredefined), std::end(kPredefined), [&](const char *p) { return entity == p; });
+        }
+        if (reference) found.emplace_back(std::string(name), std::string(text), quote);
+    }
+    return found;
 }
 
 // An attribute the element carries. A declared one gets the values its type wants; any other
@@ -479,6 +530,16 @@ void OnStartElement(void *ctx, const xmlChar *local, const xmlChar *prefix, cons
     n.attrCount = static_cast<uint32_t>(image.attrs.size() - n.firstAttr);
     image.nodes.push_back(n);
     int32_t index = static_cast<int32_t>(image.nodes.size() - 1);
+    if (st.entityAsks != st.entityAsksSeen && nbAttributes > nbDefaulted) {
+        // Values that name entities are kept as written besides.
+        st.entityAsksSeen = st.entityAsks;
+        for (auto &[name, text, quote] : ValuesWithReferences(ctx))
+            for (uint32_t k = n.firstAttr; k < n.firstAttr + n.attrCount; ++k)
+                if (image.attrs[k].name == name) {
+                    image.xml.attributesAsWritten[index].push_back(AttrAsWritten{name, image.attrs[k].values, std::move(text), quote});
+                    break;
+                }
+    }
     MarkReference(st, index);
     bool preserve = space >= 0 ? space == 1 : !st.open.empty() && st.open.back().preserve;
     bool dropBlanks = st.dropBlanks && !preserve && static_cast<size_t>(def) < st.facts.elementOnly.size() &&
@@ -1176,11 +1237,12 @@ class DefTable {
 // content (an element that holds text, and everything in it) nor under xml:space="preserve".
 class TreeWriter {
   public:
-    TreeWriter(const DocImage &image, const DefTable &defs, const std::unordered_map<F_ObjHandleT, int32_t> &referenceOf,
+    TreeWriter(F_ObjHandleT doc, const DocImage &image, const DefTable &defs, const std::unordered_map<F_ObjHandleT, int32_t> &referenceOf,
                const std::unordered_map<F_ObjHandleT, EntityText> &entityText, const std::vector<char> &indentable,
                const std::string &targetFolder, const std::vector<std::string> *internalAsRead, XmlOut &out)
         : image_(image), xml_(image.xml), defs_(defs), referenceOf_(referenceOf), entityText_(entityText),
           indentable_(indentable), internalAsRead_(internalAsRead), internalNow_(image.xml.references.size()),
+          attributesAsWritten_(AttributesAsWritten(doc)),
           targetFolder_(targetFolder), out_(out), entityWritten_(image.xml.entities.size(), 0),
           referenceHoldsText_(image.xml.references.size(), 0), usesOf_(image.xml.entities.size(), 0),
           firstContent_(image.xml.entities.size()), defSpace_(image.defs.size(), -1), spaceAtom_(Atom("xml:space")) {
@@ -1423,11 +1485,24 @@ class TreeWriter {
         b += '<';
         b += image_.defs[def].name;
         int space = defSpace_[def];  // xml:space: -1 not said here, 0 default, 1 preserve
+        const std::vector<AttrAsWritten> *asWritten = nullptr;
+        if (attributesAsWritten_ && !attributesAsWritten_->empty())
+            if (auto it = attributesAsWritten_->find(id); it != attributesAsWritten_->end()) asWritten = &it->second;
         for (const Attr &a : e.attrs) {
             if (a.values.empty()) continue;
             if (a.name == spaceAtom_) space = a.values[0] == "preserve" ? 1 : 0;
             b += ' ';
             b += AtomName(a.name);
+            // A value holding the values read is written as the file wrote it, its references
+            // kept.
+            const AttrAsWritten *written = nullptr;
+            if (asWritten)
+                for (const AttrAsWritten &v : *asWritten)
+                    if (v.name == AtomName(a.name) && a.values == v.values) written = &v;
+            if (written) {
+                ((b += '=') += written->quote).append(written->text) += written->quote;
+                continue;
+            }
             b += "=\"";
             for (size_t k = 0; k < a.values.size(); ++k) {
                 if (k) b += ' ';
@@ -1572,6 +1647,8 @@ class TreeWriter {
     std::vector<std::string> internalNow_;
     std::vector<SideFile> *sideFiles_ = nullptr;
     std::unordered_map<std::string, std::string> targets_;  // the entity each file is written for
+    // Attribute values with references, as the file wrote them, by element.
+    const std::unordered_map<F_ObjHandleT, std::vector<AttrAsWritten>> *attributesAsWritten_;
     const std::string &targetFolder_;
     XmlOut &out_;
     std::vector<Open> stack_;
@@ -1730,7 +1807,7 @@ bool WriteXml(F_ObjHandleT doc, const std::string &targetFolder, XmlPieces &piec
     // it was read (an open notes that content).
     std::vector<std::string> *internalAsRead = InternalContentAsRead(doc);
     const std::vector<std::string> none;
-    TreeWriter writer(image, defs, referenceOf, entityText, indentable, targetFolder,
+    TreeWriter writer(doc, image, defs, referenceOf, entityText, indentable, targetFolder,
                       asRead ? nullptr : internalAsRead ? internalAsRead : &none, out);
     bool ok = writer.Write(flow->root, sideFiles);
     for (const MiscImage &m : xml.afterRoot) {

@@ -121,7 +121,9 @@ endforeach()
 # References to internal entities holding markup (an element and a reference, elements alone,
 # an external entity, a comment and an instruction; one in an entity's file) stay references
 # where the user left their content as it was; an edit inside one use writes that use's content
-# in its place, and the entity's other uses stay references. A copy saved again keeps them.
+# in its place, and the entity's other uses stay references. References in attribute values stay
+# while the value is left as it was (also in the first tag of an entity's content, which stays
+# in the entity's file). A copy saved again keeps them all.
 file(MAKE_DIRECTORY ${WORK_DIR}/markup/out ${WORK_DIR}/markup/again)
 file(WRITE ${WORK_DIR}/markup/a.xml [=[<!DOCTYPE d [
 <!ENTITY product "Quorvane Pro">
@@ -131,15 +133,17 @@ file(WRITE ${WORK_DIR}/markup/a.xml [=[<!DOCTYPE d [
 <!ENTITY ch SYSTEM "ch.ent">
 <!ENTITY wrap "<b>w</b>&ch;<!--c--><?pi x?>">
 ]>
-<d><p>A &note; end</p><p>&note;</p><p>&note;&note;</p><s>&list;</s><s>&list;</s><p>&wrap;</p></d>
+<d><p>A &note; end</p><p>&note;</p><p>&note;&note;</p><s>&list;</s><s>&list;</s><p>&wrap;</p><q t='"&product;"' u="&product;"/></d>
 ]=])
-file(WRITE ${WORK_DIR}/markup/ch.ent "<c>in ch &note;</c>")
+file(WRITE ${WORK_DIR}/markup/ch.ent "<c k=\"&product;\">in ch &note;</c>")
 qv_run_host_session(markup [=[
 open markup/a.xml
 select /d/p[2]/b
 set-attribute n 1
 select /d/s[1]/i[2]
 set-attribute n 2
+select /d/q
+set-attribute u changed
 save
 save-as markup/out/a.xml xml
 close
@@ -148,8 +152,9 @@ save-as markup/again/a.xml xml
 ]=])
 foreach(folder markup markup/out markup/again)
   qv_expect_in_file(${WORK_DIR}/${folder}/a.xml "<p>A &note; end</p>" "<p><b n=\"1\">Note:</b> see &product;</p>"
-                    "<p>&note;&note;</p>" "<i n=\"2\">two</i>" "&list;" "<p>&wrap;</p>")
-  qv_expect_file(${WORK_DIR}/${folder}/ch.ent "<c>in ch &note;</c>")
+                    "<p>&note;&note;</p>" "<i n=\"2\">two</i>" "&list;" "<p>&wrap;</p>"
+                    "<q t='\"&product;\"' u=\"changed\"/>")
+  qv_expect_file(${WORK_DIR}/${folder}/ch.ent "<c k=\"&product;\">in ch &note;</c>")
 endforeach()
 
 # Folder names that are no valid URI: relative DTD and entity identifiers resolve against the
