@@ -78,9 +78,12 @@ TEST_F(Settings, VersionsDecideWhatIsAskedCopiedAndWritten) {
     }
 }
 
+// The user's scripts document is backed up before an upgrade replaces it; a document only its
+// owner may read stays so, in its place and in its backup.
 TEST_F(Settings, AnUpgradeBacksUpTheScriptsDocumentBeforeReplacingIt) {
     WriteFile(File("Quorvane.version"), "3\r\n5\r\n");
     WriteFile(File("Quorvane_Node_Wizard_Scripts.fm"), "my scripts");
+    ::chmod(File("Quorvane_Node_Wizard_Scripts.fm").c_str(), 0600);
     AnswerAlert("yes");
     AnswerAlert("yes");
     ASSERT_TRUE(Start());
@@ -88,6 +91,11 @@ TEST_F(Settings, AnUpgradeBacksUpTheScriptsDocumentBeforeReplacingIt) {
     EXPECT_EQ(ReadFile(File("Quorvane_Node_Wizard_Scripts__pre_v3.44_backup.fm")), "my scripts");
     EXPECT_EQ(ReadFile(File("Quorvane_Node_Wizard_Scripts.fm")),
               ReadFile(root / "plugin" / "Quorvane_Node_Wizard_Scripts.fm"));
+    for (const char *name : {"Quorvane_Node_Wizard_Scripts.fm", "Quorvane_Node_Wizard_Scripts__pre_v3.44_backup.fm"}) {
+        struct stat st;
+        ASSERT_EQ(::stat(File(name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+    }
     EXPECT_TRUE(Live());
 }
 

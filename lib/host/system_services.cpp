@@ -788,7 +788,10 @@ bool FinishStoppedCopies(const std::string &target, std::string *reason) {
 // (with errno set) when the content cannot be had.
 using PieceSource = std::function<bool(std::string *piece)>;
 
-bool WriteSafely(std::string_view windowsPath, const PieceSource &next, Existing existing, std::string *reason) {
+// A new file gets the permission bits `newFileMode` (less the process's umask); a replaced one
+// keeps its own.
+bool WriteSafely(std::string_view windowsPath, const PieceSource &next, Existing existing, std::string *reason,
+                 mode_t newFileMode = 0666) {
     LastFailure().clear();
     std::string native = NativePath(windowsPath);
     if (native.empty()) return Fail(reason, "the path names no file");
@@ -812,7 +815,7 @@ bool WriteSafely(std::string_view windowsPath, const PieceSource &next, Existing
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = TemporaryPrefix(target) + std::to_string(::getpid()) + "." + std::to_string(++counter);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    existed ? (old.st_mode & 07777) | S_IWUSR : 0666);
+                    existed ? (old.st_mode & 07777) | S_IWUSR : newFileMode);
         if (fd < 0 && errno != EEXIST) return FailErrno(reason, errno);
     }
     if (fd < 0) return FailErrno(reason, EEXIST);
@@ -903,7 +906,8 @@ bool CopyFileSafely(std::string_view fromWindowsPath, std::string_view toWindows
                 return true;
             }
         },
-        existing, reason);
+        // A copy beside the file (a backup) is no more open to others than the file itself.
+        existing, reason, existing == Existing::Keep ? (st.st_mode & 0777) : 0666);
     ::close(in);
     return ok;
 }

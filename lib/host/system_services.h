@@ -64,7 +64,8 @@ enum class Existing {
 // with `reason` set.
 bool WriteFileSafely(std::string_view windowsPath, std::string_view bytes, Existing existing, std::string *reason);
 // Copies a regular file to the Windows-form target path in the same way; the copy is in place
-// only when it is whole.
+// only when it is whole. A new copy made with Existing::Keep (a backup) takes the permission
+// bits of the file copied, so that a file only its owner may read stays so in its backup.
 bool CopyFileSafely(std::string_view fromWindowsPath, std::string_view toWindowsPath, Existing existing,
                     std::string *reason);
 // Finishes a copy into the file at the Windows-form path that a killed write stopped midway (from
