@@ -528,7 +528,9 @@ constexpr uintmax_t kScriptBytesMax = 64u << 20;
 constexpr size_t kScriptLineMax = 1u << 20;
 
 // Whether the script can be played: a regular file of text within the bounds (a device, a pipe or
-// a folder could be read for ever, and binary data is no script). "" when it can, else why not.
+// a folder could be read for ever, and binary data is no script); opens `in` on it. "" when it
+// can, else why not. The kind of file is known before it is opened: opening a named pipe nobody
+// writes to would wait for ever.
 std::string ScriptProblem(const std::string &scriptPath, std::ifstream &in) {
     std::error_code ec;
     fs::file_status st = fs::status(scriptPath, ec);
@@ -537,6 +539,7 @@ std::string ScriptProblem(const std::string &scriptPath, std::ifstream &in) {
     uintmax_t size = fs::file_size(scriptPath, ec);
     if (!ec && size > kScriptBytesMax)
         return "the script " + scriptPath + " is larger than " + std::to_string(kScriptBytesMax >> 20) + " MB";
+    in.open(scriptPath, std::ios::binary);
     if (!in) return "cannot read the script " + scriptPath;
     // Text: no NUL byte, and no line longer than the bound.
     std::string chunk(1 << 16, '\0');
@@ -562,7 +565,7 @@ std::string ScriptProblem(const std::string &scriptPath, std::ifstream &in) {
 
 int RunSessionScript(const std::string &scriptPath, std::string *error,
                      const std::function<bool(std::string *)> &start) {
-    std::ifstream in(scriptPath, std::ios::binary);
+    std::ifstream in;
     if (std::string problem = ScriptProblem(scriptPath, in); !problem.empty()) {
         *error = problem;
         return 1;

@@ -48,16 +48,22 @@ string(REPEAT "x" 1048577 long)
 file(WRITE ${WORK_DIR}/long.qvs "note short\nnote ${long}\n")
 # CMake's strings hold no NUL byte: printf writes the binary script.
 execute_process(COMMAND printf "note a\\nnote b\\000c\\n" OUTPUT_FILE ${WORK_DIR}/nul.qvs)
+# A named pipe nobody writes to: opening it to read would wait for ever.
+file(REMOVE ${WORK_DIR}/pipe.qvs)
+execute_process(COMMAND mkfifo ${WORK_DIR}/pipe.qvs)
 foreach(refused
     "/dev/zero|is not a regular file"
+    "${WORK_DIR}/pipe.qvs|is not a regular file"
     "${WORK_DIR}|is not a regular file"
     "${WORK_DIR}/long.qvs|line 2 of the script .* is longer than 1 MB"
     "${WORK_DIR}/nul.qvs|is not text \\(line 2 holds a NUL byte\\)")
   string(REPLACE "|" ";" parts "${refused}")
   list(GET parts 0 file)
   list(GET parts 1 pattern)
-  execute_process(COMMAND ${QVHOST} ${plugin} run ${file} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  execute_process(COMMAND ${QVHOST} ${plugin} run ${file} TIMEOUT 30
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 1 OR NOT err MATCHES "${pattern}" OR NOT out STREQUAL "")
     message(FATAL_ERROR "${file} should be refused before it is played (${pattern}): ${rc} ${err} ${out}")
   endif()
 endforeach()
+file(REMOVE ${WORK_DIR}/pipe.qvs)
