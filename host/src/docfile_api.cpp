@@ -165,10 +165,12 @@ bool SameContent(const std::string &nativePath, const std::string &bytes) {
     return trimmed(now) == trimmed(bytes);
 }
 
-// Why a save to `nativePath` is refused: it is the file of the document's entity `entity`.
+// Why a save to `nativePath` is refused: it is the file of the document's entity `entity` (its
+// DTD's where `entity` is "").
 std::string EntityFileTaken(const std::string &nativePath, const std::string &entity) {
-    return "\"" + WindowsPath(nativePath) + "\" is the file of the entity \"" + entity +
-           "\" of the document: it is not replaced by the document";
+    return "\"" + WindowsPath(nativePath) + "\" is the file of " +
+           (entity.empty() ? std::string("the DTD") : "the entity \"" + entity + "\"") +
+           " of the document: it is not replaced by the document";
 }
 
 // A digest of the content an entity's file is written with, to tell whether it changed.
@@ -304,6 +306,11 @@ F_ObjHandleT OpenDocumentFile(const std::string &windowsPath, bool visible, bool
     }
     if (isTemplate) Doc(doc)->label = Doc(doc)->untitledLabel = FileNameOf(shown);
     if (hasEntities) NoteEntityFiles(doc, native);
+    // The files of its DTD and parameter entities are the document's too: no Save As replaces
+    // them. A save of a parameter entity's file along with a copy notes the copy's file.
+    if (auto *states = docfile::EntityStates(doc))
+        for (const auto &[name, file] : image.xml.declarationFiles)
+            states->try_emplace(name, docfile::EntityFileState{FolderTreeOf(file, true), 0});
     for (const std::string &notice : image.notices) UserMessage("\"" + shown + "\": " + notice + ".");
     return doc;
 }

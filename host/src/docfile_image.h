@@ -156,6 +156,9 @@ struct XmlSourceImage {
     // Parameter entities the internal subset declares with a relative path: name, identifier as
     // written, local file.
     std::vector<std::array<std::string, 3>> subsetParameters;
+    // The files of the declarations read: the DTD's (named "") and each parameter entity's
+    // ("%name"), with their local files.
+    std::vector<std::array<std::string, 2>> declarationFiles;
 };
 
 // A list kept in fixed chunks: appends never move what is already stored.

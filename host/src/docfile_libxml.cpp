@@ -130,6 +130,8 @@ xmlParserInputPtr FolderRuleLoader(const char *url, const char *id, xmlParserCtx
     // the reader bounds, not more of the files.
     if (record.textDecls.emplace(file, std::string()).second) {
         record.textDecls[file] = TextDeclarationOf(file);
+        if (dtd) record.declarationFiles.push_back({std::string(), file});
+        else if (parameter) record.declarationFiles.push_back({"%" + parameter->name, file});
         uintmax_t size = fs::file_size(file, ec);
         if (!ec) record.bytesRead += size;
     }
@@ -170,6 +172,11 @@ void OnEntityDecl(void *ctx, const xmlChar *name, int type, const xmlChar *publi
 void OnExternalSubset(void *ctx, const xmlChar *name, const xmlChar *externalId, const xmlChar *systemId) {
     if (gRead) gRead->dtdNext = true;
     xmlSAX2ExternalSubset(ctx, name, externalId, systemId);
+    // Still next: no load was asked for, as no URI could be made of the identifier.
+    if (gRead && gRead->dtdNext && systemId && *systemId && gRead->record->missingDtd.empty())
+        gRead->record->missingDtd = "\"" + std::string(reinterpret_cast<const char *>(systemId)) +
+                                    "\", which the host cannot resolve (" +
+                                    UnresolvableWhy(reinterpret_cast<const char *>(systemId)) + "),";
     if (gRead) gRead->dtdNext = false;
 }
 
@@ -283,6 +290,14 @@ std::string FileUriOf(const std::string &nativePath) {
     std::string uri = "file://" + std::string(reinterpret_cast<const char *>(escaped));
     xmlFree(escaped);
     return uri;
+}
+
+std::string UnresolvableWhy(const std::string &systemId) {
+    for (size_t i = 0; i < systemId.size(); ++i)
+        if (systemId[i] == '%' && (i + 2 >= systemId.size() || !std::isxdigit(static_cast<unsigned char>(systemId[i + 1])) ||
+                                   !std::isxdigit(static_cast<unsigned char>(systemId[i + 2]))))
+            return "a \"%\" in it is not followed by two hexadecimal digits";
+    return "it is not a valid URI reference";
 }
 
 std::string ResolveSystemId(const char *systemId, const char *baseUri) {

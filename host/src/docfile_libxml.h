@@ -5,6 +5,7 @@
 // its line for the message the user sees.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -71,6 +72,9 @@ struct LoadRecord {
         std::string name, systemId, file;
     };
     std::vector<SubsetParameter> subsetParameters;
+    // The files of declarations the read took in: the DTD's (named "") and each parameter
+    // entity's ("%name"), with their local files, in the order first read.
+    std::vector<std::array<std::string, 2>> declarationFiles;
 };
 
 // A SAX2 parser over one local file. Its handler starts as libxml2's own, which builds the DTD
@@ -92,6 +96,8 @@ std::string FileUriOf(const std::string &nativePath);
 // The URI a system identifier declared in the file `baseUri` (a URI or a path) names: a relative
 // one (also a relative "file:" URI) resolved against that file's folder; "" when it cannot be.
 std::string ResolveSystemId(const char *systemId, const char *baseUri);
+// Why no URI can be made of the identifier `systemId`, for the user's message.
+std::string UnresolvableWhy(const std::string &systemId);
 
 // The URI scheme a system identifier begins with, in lower case ("file", "http", "urn"; "" when
 // it is a path). One letter before the colon is a drive, not a scheme.

@@ -358,15 +358,8 @@ xmlEntityPtr OnGetEntity(void *ctx, const xmlChar *name) {
         st.load.refusedEntity.empty()) {
         // An identifier no file can be found for (libxml2 says only that the entity failed).
         std::string id = C(ent->SystemID);
-        bool badEscape = false;
-        for (size_t i = 0; i < id.size(); ++i)
-            if (id[i] == '%' && (i + 2 >= id.size() || !std::isxdigit(static_cast<unsigned char>(id[i + 1])) ||
-                                 !std::isxdigit(static_cast<unsigned char>(id[i + 2]))))
-                badEscape = true;
         st.load.refusedEntity = "the entity \"" + std::string(C(name)) + "\" names \"" + id +
-                                "\", which the host cannot resolve: " +
-                                (badEscape ? "a \"%\" in it is not followed by two hexadecimal digits"
-                                           : "it is not a valid URI reference");
+                                "\", which the host cannot resolve: " + UnresolvableWhy(id);
     }
     if (!ent || c->inSubset != 0 || st.open.empty()) return ent;
     // A reference in content: the next callback from another context comes from its content.
@@ -875,6 +868,7 @@ bool ReadXmlOnce(const std::string &nativePath, DocImage &image, ReadFailure &fa
     DeclarationOf(nativePath, image.xml.declaration, image.xml.encoding);
     for (const LoadRecord::SubsetParameter &p : st.load.subsetParameters)
         if (!p.file.empty()) image.xml.subsetParameters.push_back({p.name, p.systemId, p.file});
+    image.xml.declarationFiles = st.load.declarationFiles;
     if (!image.doctype.systemId.empty()) {
         std::string uri = ResolveSystemId(image.doctype.systemId.c_str(), nativePath.c_str());
         if (!uri.empty()) image.xml.dtdFile = LocalFileOf(uri.c_str());

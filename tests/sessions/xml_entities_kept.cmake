@@ -62,6 +62,34 @@ if(EXISTS ${WORK_DIR}/own/copy/ch.xml)
   message(FATAL_ERROR "a refused Save As wrote own/copy/ch.xml")
 endif()
 
+# The files of the document's DTD and of its parameter entities (one the internal subset declares,
+# one the DTD declares) are its own too: a Save As onto one is refused, naming it, and leaves it as
+# it was; a copy saved elsewhere takes its parameter entity's file along, which is then its own.
+file(MAKE_DIRECTORY ${WORK_DIR}/own/decl/copy)
+set(decl_main "<!DOCTYPE book SYSTEM \"r.dtd\" [<!ENTITY % pe SYSTEM \"pe.ent\"> %pe;]>\n<book>&ch;</book>\n")
+set(decl_dtd "<!ELEMENT book ANY><!ENTITY % inner SYSTEM \"inner.ent\"> %inner;\n")
+file(WRITE ${WORK_DIR}/own/decl/main.xml "${decl_main}")
+file(WRITE ${WORK_DIR}/own/decl/r.dtd "${decl_dtd}")
+file(WRITE ${WORK_DIR}/own/decl/pe.ent "<!ENTITY ch \"one\">\n")
+file(WRITE ${WORK_DIR}/own/decl/inner.ent "<!ENTITY other \"two\">\n")
+qv_run_host_session(own_declarations [=[
+open own/decl/main.xml
+try save-as own/decl/r.dtd xml
+expect-transcript decl\r.dtd" is the file of the DTD of the document: it is not replaced
+try save-as own/decl/pe.ent xml
+expect-transcript decl\pe.ent" is the file of the entity "%pe" of the document: it is not replaced
+try save-as own/decl/inner.ent xml
+expect-transcript decl\inner.ent" is the file of the entity "%inner" of the document: it is not replaced
+save-as own/decl/copy/main.xml xml
+try save-as own/decl/copy/pe.ent xml
+expect-transcript copy\pe.ent" is the file of the entity "%pe" of the document: it is not replaced
+]=])
+qv_expect_file(${WORK_DIR}/own/decl/main.xml "${decl_main}")
+qv_expect_file(${WORK_DIR}/own/decl/r.dtd "${decl_dtd}")
+qv_expect_file(${WORK_DIR}/own/decl/pe.ent "<!ENTITY ch \"one\">\n")
+qv_expect_file(${WORK_DIR}/own/decl/inner.ent "<!ENTITY other \"two\">\n")
+qv_expect_file(${WORK_DIR}/own/decl/copy/pe.ent "<!ENTITY ch \"one\">\n")
+
 # Files in another encoding come back in it, with their declarations as written (standalone
 # included): a Latin-1 main file whose text holds a character Latin-1 lacks (as a reference),
 # and a Latin-1 entity file edited inside; a character the file's encoding cannot hold is

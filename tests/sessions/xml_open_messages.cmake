@@ -20,6 +20,7 @@ file(WRITE ${WORK_DIR}/o.ent "<o/>")
 file(WRITE ${WORK_DIR}/doc/outside.xml "<!DOCTYPE r [<!ENTITY ch SYSTEM '../o.ent'>]>\n<r>&ch;</r>\n")
 file(WRITE ${WORK_DIR}/doc/missing.xml "<!DOCTYPE r [<!ENTITY ch SYSTEM 'gone.ent'>]>\n<r>&ch;</r>\n")
 file(WRITE ${WORK_DIR}/doc/nodtd.xml "<!DOCTYPE r SYSTEM 'gone.dtd'>\n<r/>\n")
+file(WRITE ${WORK_DIR}/doc/escapedtd.xml "<!DOCTYPE r SYSTEM '%zz.dtd'>\n<r/>\n")
 file(WRITE ${WORK_DIR}/doc/baddtd.xml "<!DOCTYPE r SYSTEM 'bad.dtd'>\n<r/>\n")
 file(WRITE ${WORK_DIR}/doc/bad.dtd "<!ELEMENT r ANY>\n<!ELEMENT p (#PCDATA>\n")
 
@@ -44,6 +45,8 @@ try open doc/missing.xml
 expect-transcript the file \"${win}\\doc\\gone.ent\" of the entity \"ch\" cannot be read.
 open doc/nodtd.xml
 expect-transcript the DTD \"${win}\\doc\\gone.dtd\" could not be read
+open doc/escapedtd.xml
+expect-transcript the DTD \"%zz.dtd\", which the host cannot resolve (a \"%\" in it is not followed by two hexadecimal digits), could not be read
 try open doc/baddtd.xml
 expect-transcript in \"${win}\\doc\\bad.dtd\", line 2:
 ")
