@@ -153,8 +153,8 @@ struct XmlSourceImage {
     std::unordered_map<int32_t, int32_t> referenceOf;  // node index -> reference number
     std::vector<TextSpanImage> internalSpans;          // references to internal entities, in node order
     std::unordered_map<int32_t, std::vector<AttrAsWritten>> attributesAsWritten;  // node index -> its values with references
-    // Parameter entities the internal subset declares with a relative path: name, identifier as
-    // written, local file.
+    // Parameter entities the internal subset declares with a relative path (and those their files
+    // so declare): name, the file's path relative to the document's folder, local file.
     std::vector<std::array<std::string, 3>> subsetParameters;
     // The files of the declarations read: the DTD's (named "") and each parameter entity's
     // ("%name"), with their local files.

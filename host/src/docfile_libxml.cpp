@@ -2,6 +2,7 @@
 // folder rule, the parser options, and error capture.
 #include "docfile_libxml.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -159,11 +160,20 @@ void OnEntityDecl(void *ctx, const xmlChar *name, int type, const xmlChar *publi
     std::string declaring = LocalFileOf(ctxt->input->filename);
     if (declaring.empty()) return;
     if (file.empty()) file = reinterpret_cast<const char *>(systemId);  // not a local file: never loaded
-    // One the document itself declares with a relative path: a Save As elsewhere takes its file along.
-    if (type == XML_EXTERNAL_PARAMETER_ENTITY && ctxt->inSubset == 1 && ctxt->inputNr == 1 &&
-        UriSchemeOf(reinterpret_cast<const char *>(systemId)).empty() && systemId[0] != '/')
-        gRead->record->subsetParameters.push_back(
-            LoadRecord::SubsetParameter{reinterpret_cast<const char *>(name), reinterpret_cast<const char *>(systemId), file});
+    // One the document itself declares with a relative path (a relative "file:" URI too), or one
+    // declared so in the file of such a one: a Save As elsewhere takes its file along, to the
+    // same place below the new folder.
+    std::string id = reinterpret_cast<const char *>(systemId);
+    std::string scheme = UriSchemeOf(id);
+    bool relative = (scheme.empty() && id[0] != '/') ||
+                    (scheme == "file" && id.size() > 5 && id[5] != '/');
+    auto &taken = gRead->record->subsetParameters;
+    bool declaredByDocument =
+        ctxt->inputNr == 1 || std::any_of(taken.begin(), taken.end(), [&](const auto &p) { return p.file == declaring; });
+    if (type == XML_EXTERNAL_PARAMETER_ENTITY && ctxt->inSubset == 1 && relative && declaredByDocument &&
+        Within(file, gRead->mainFolder))
+        taken.push_back(LoadRecord::SubsetParameter{reinterpret_cast<const char *>(name),
+                                                    file.substr(gRead->mainFolder.size() + 1), file});
     gRead->origins[file].push_back(
         EntityOrigin{reinterpret_cast<const char *>(name), parameter, fs::path(declaring).parent_path().string()});
 }

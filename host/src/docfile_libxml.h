@@ -66,10 +66,11 @@ struct LoadRecord {
     // The text declaration each external file read began with ("" = none), by local file; read
     // only once the file has passed the loading rule and proved a regular file.
     std::unordered_map<std::string, std::string> textDecls;
-    // Parameter entities the document's internal subset declares with a relative path: name,
-    // identifier as written and local file, in order.
+    // Parameter entities the document's internal subset declares with a relative path (and those
+    // their files so declare): name, the file's path relative to the document's folder, and local
+    // file, in order.
     struct SubsetParameter {
-        std::string name, systemId, file;
+        std::string name, relative, file;
     };
     std::vector<SubsetParameter> subsetParameters;
     // The files of declarations the read took in: the DTD's (named "") and each parameter

@@ -867,7 +867,7 @@ bool ReadXmlOnce(const std::string &nativePath, DocImage &image, ReadFailure &fa
     if (st.doctypeSeen) image.xml.doctype = DoctypeText(nativePath);
     DeclarationOf(nativePath, image.xml.declaration, image.xml.encoding);
     for (const LoadRecord::SubsetParameter &p : st.load.subsetParameters)
-        if (!p.file.empty()) image.xml.subsetParameters.push_back({p.name, p.systemId, p.file});
+        if (!p.file.empty()) image.xml.subsetParameters.push_back({p.name, p.relative, p.file});
     image.xml.declarationFiles = st.load.declarationFiles;
     if (!image.doctype.systemId.empty()) {
         std::string uri = ResolveSystemId(image.doctype.systemId.c_str(), nativePath.c_str());
@@ -1817,12 +1817,13 @@ bool WriteXml(F_ObjHandleT doc, const std::string &targetFolder, XmlPieces &piec
         if (!CheckWellFormed(InEncoding(prolog, xml.encoding), checkError))
             out.Refuse("the XML made from the document is not well-formed (" + checkError + ")");
     }
-    // A parameter entity the internal subset declares with a relative path goes along into
-    // another folder, so that the saved file reads the same declarations.
-    for (const auto &[name, systemId, file] : xml.subsetParameters) {
+    // A parameter entity the internal subset declares with a relative path (and one its file so
+    // declares) goes along into another folder, to the same place below it, so that the saved file
+    // reads the same declarations.
+    for (const auto &[name, relative, file] : xml.subsetParameters) {
         namespace fs = std::filesystem;
         std::error_code ec;
-        fs::path target = fs::weakly_canonical(fs::path(targetFolder) / systemId, ec);
+        fs::path target = fs::weakly_canonical(fs::path(targetFolder) / relative, ec);
         std::string folder = fs::weakly_canonical(targetFolder, ec).string() + "/";
         if (ec || target.string() == file || target.string().compare(0, folder.size(), folder) != 0) continue;
         std::ifstream in(file, std::ios::binary);

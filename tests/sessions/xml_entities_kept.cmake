@@ -212,12 +212,15 @@ endforeach()
 
 # A Save As into another folder writes identifiers that resolve from there to the same files:
 # the DTD's relative path, relative still; a parameter entity the document declares with a
-# relative path goes along with the copy, which opens with the same declarations.
-file(MAKE_DIRECTORY ${WORK_DIR}/decl/doc ${WORK_DIR}/decl/copy)
+# relative path (a relative "file:" URI too), and one declared so in such an entity's file, goes
+# along with the copy, to the same place below it, and the copy opens with the same declarations.
+file(MAKE_DIRECTORY ${WORK_DIR}/decl/doc/inc ${WORK_DIR}/decl/copy)
 file(WRITE ${WORK_DIR}/decl/r.dtd "<!ELEMENT d (p*)>\n<!ELEMENT p (#PCDATA)>\n")
 file(WRITE ${WORK_DIR}/decl/doc/defs.ent "<!ATTLIST p kind CDATA 'plain'>\n")
-file(WRITE ${WORK_DIR}/decl/doc/a.xml
-     "<!DOCTYPE d SYSTEM \"../r.dtd\" [<!ENTITY % defs SYSTEM \"defs.ent\"> %defs;]>\n<d><p>x</p></d>\n")
+file(WRITE ${WORK_DIR}/decl/doc/inc/u.ent "<!ENTITY % more SYSTEM 'more.ent'> %more;\n")
+file(WRITE ${WORK_DIR}/decl/doc/inc/more.ent "<!ATTLIST p size CDATA '2'>\n")
+set(decl_doctype "<!DOCTYPE d SYSTEM \"../r.dtd\" [<!ENTITY % defs SYSTEM \"defs.ent\"> %defs; <!ENTITY % u SYSTEM \"file:inc/u.ent\"> %u;]>")
+file(WRITE ${WORK_DIR}/decl/doc/a.xml "${decl_doctype}\n<d><p>x</p></d>\n")
 qv_run_host_session(decl [=[
 open decl/doc/a.xml
 save-as decl/copy/a.xml xml
@@ -225,9 +228,13 @@ close
 open decl/copy/a.xml
 expect-no-transcript could not be read
 expect-no-transcript were not read
+print tree
+expect-transcript p kind="plain" size="2"
 ]=])
-qv_expect_in_file(${WORK_DIR}/decl/copy/a.xml "<!DOCTYPE d SYSTEM \"../r.dtd\" [<!ENTITY % defs SYSTEM \"defs.ent\"> %defs;]>")
+qv_expect_in_file(${WORK_DIR}/decl/copy/a.xml "${decl_doctype}")
 qv_expect_file(${WORK_DIR}/decl/copy/defs.ent "<!ATTLIST p kind CDATA 'plain'>\n")
+qv_expect_file(${WORK_DIR}/decl/copy/inc/u.ent "<!ENTITY % more SYSTEM 'more.ent'> %more;\n")
+qv_expect_file(${WORK_DIR}/decl/copy/inc/more.ent "<!ATTLIST p size CDATA '2'>\n")
 
 # Entities named through a symbolic link or by an absolute path: what a Save As writes opens
 # again with the same content. The link's entity is written under the link's name (the copy
