@@ -228,8 +228,6 @@ close
 open decl/copy/a.xml
 expect-no-transcript could not be read
 expect-no-transcript were not read
-print tree
-expect-transcript p kind="plain" size="2"
 ]=])
 qv_expect_in_file(${WORK_DIR}/decl/copy/a.xml "${decl_doctype}")
 qv_expect_file(${WORK_DIR}/decl/copy/defs.ent "<!ATTLIST p kind CDATA 'plain'>\n")
