@@ -185,6 +185,7 @@ struct XmlRead {
     void *internalCtx = nullptr;
     int32_t internalReference = -1;
     std::unordered_map<std::string, int32_t> entityIndex;
+    std::unordered_map<std::string, std::string> invalidParameterIds;  // parameter entity -> an identifier that is no URI
     std::vector<std::string> entityFiles;  // the local file of each entity in the image
     std::vector<char> textRead;  // by definition: one of its elements holds text not all white space
     // White space in content the DTD declares element-only is insignificant unless an element of
@@ -610,8 +611,43 @@ void OnText(void *ctx, const xmlChar *ch, int len) {
 // The first fatal error of the document's own parser ends the read: what libxml2 would recover
 // from it is never used, and its recovery can take longer than any user waits (parameter entities
 // expanding into broken declarations).
+// A parameter entity whose identifier is no URI is not declared at all (libxml2 says only that
+// the entity is invalid, then that a reference to it finds nothing): its name, read back from
+// the declaration just parsed, keeps the identifier for the message.
+void NoteParameterOfInvalidUri(xmlParserCtxtPtr c, XmlRead &st, const char *id) {
+    if (!c || !c->input || !c->input->base || !c->input->cur || c->input->cur < c->input->base || !id) return;
+    std::string_view text(reinterpret_cast<const char *>(c->input->base),
+                          static_cast<size_t>(c->input->cur - c->input->base));
+    size_t at = text.rfind("<!ENTITY");
+    if (at == std::string_view::npos) return;
+    auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; };
+    size_t i = at + 8;
+    while (i < text.size() && blank(text[i])) ++i;
+    if (i >= text.size() || text[i] != '%') return;
+    ++i;
+    while (i < text.size() && blank(text[i])) ++i;
+    size_t end = i;
+    while (end < text.size() && !blank(text[end])) ++end;
+    if (end > i) st.invalidParameterIds.emplace(std::string(text.substr(i, end - i)), id);
+}
+
+// A reference to such a parameter entity: the open fails naming it and why.
+xmlEntityPtr OnGetParameterEntity(void *ctx, const xmlChar *name) {
+    xmlEntityPtr ent = xmlSAX2GetParameterEntity(ctx, name);
+    XmlRead &st = StateOf(ctx);
+    if (!ent && name && st.load.refusedParameter.empty()) {
+        auto it = st.invalidParameterIds.find(C(name));
+        if (it != st.invalidParameterIds.end())
+            st.load.refusedParameter = "the parameter entity \"" + it->first + "\" names \"" + it->second +
+                                       "\", which the host cannot resolve: " + UnresolvableWhy(it->second);
+    }
+    return ent;
+}
+
 void OnError(void *ctx, xmlErrorPtr error) {
     XmlRead &st = StateOf(ctx);
+    if (error && error->code == XML_ERR_INVALID_URI && ctx == st.ctxt)
+        NoteParameterOfInvalidUri(st.ctxt, st, error->str1);
     st.errors.Record(error);
     if (error && error->level == XML_ERR_FATAL && ctx == st.ctxt) xmlStopParser(st.ctxt);
 }
@@ -812,6 +848,7 @@ bool ReadXmlOnce(const std::string &nativePath, DocImage &image, ReadFailure &fa
     sax->comment = OnComment;
     sax->processingInstruction = OnProcessingInstruction;
     sax->getEntity = OnGetEntity;
+    sax->getParameterEntity = OnGetParameterEntity;
     sax->internalSubset = OnInternalSubset;
     sax->serror = OnError;
     gXmlRead = &st;

@@ -21,6 +21,8 @@ file(WRITE ${WORK_DIR}/doc/outside.xml "<!DOCTYPE r [<!ENTITY ch SYSTEM '../o.en
 file(WRITE ${WORK_DIR}/doc/missing.xml "<!DOCTYPE r [<!ENTITY ch SYSTEM 'gone.ent'>]>\n<r>&ch;</r>\n")
 file(WRITE ${WORK_DIR}/doc/nodtd.xml "<!DOCTYPE r SYSTEM 'gone.dtd'>\n<r/>\n")
 file(WRITE ${WORK_DIR}/doc/escapedtd.xml "<!DOCTYPE r SYSTEM '%zz.dtd'>\n<r/>\n")
+# A parameter entity whose identifier is no URI is never declared: its reference names it and why.
+file(WRITE ${WORK_DIR}/doc/escapepe.xml "<!DOCTYPE r [<!ENTITY % p SYSTEM '%zz.ent'> %p;]>\n<r/>\n")
 file(WRITE ${WORK_DIR}/doc/baddtd.xml "<!DOCTYPE r SYSTEM 'bad.dtd'>\n<r/>\n")
 file(WRITE ${WORK_DIR}/doc/bad.dtd "<!ELEMENT r ANY>\n<!ELEMENT p (#PCDATA>\n")
 
@@ -47,6 +49,8 @@ open doc/nodtd.xml
 expect-transcript the DTD \"${win}\\doc\\gone.dtd\" could not be read
 open doc/escapedtd.xml
 expect-transcript the DTD \"%zz.dtd\", which the host cannot resolve (a \"%\" in it is not followed by two hexadecimal digits), could not be read
+try open doc/escapepe.xml
+expect-transcript the parameter entity \"p\" names \"%zz.ent\", which the host cannot resolve: a \"%\" in it is not followed by two hexadecimal digits.
 try open doc/baddtd.xml
 expect-transcript in \"${win}\\doc\\bad.dtd\", line 2:
 ")
