@@ -26,6 +26,7 @@
 
 namespace {
 
+using qvbench::ThreadMillis;
 using qvbench::Vocabulary;
 
 constexpr int kNames = 20000;
@@ -48,12 +49,6 @@ struct Folder {
 Folder &TheFolder() {
     static Folder folder;
     return folder;
-}
-
-double ThreadMillis() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 // The CPU time of one open of the shape's document of n names (huge when it failed).

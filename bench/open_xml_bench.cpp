@@ -115,6 +115,7 @@ void *pvalloc(size_t n) {
 namespace {
 
 using qvbench::InFreshProcess;
+using qvbench::ThreadMillis;
 
 constexpr int kChapters = 1000;  // 102 elements each
 constexpr double kMB = 1024.0 * 1024.0;
@@ -144,13 +145,6 @@ struct OpenRound {
     long long peak = 0;     // highest heap growth while opening
     long long kept = 0;     // heap growth once the open returned: what the document holds
 };
-
-// CPU time of this thread: what the open itself costs, whatever else the machine is doing.
-double ThreadMillis() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
 
 // Times `open` (which returns what it made, null when it failed) and then measures the heap of a
 // second open, each followed by `close`; both in a fresh process, after an untimed round.

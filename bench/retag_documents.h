@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <type_traits>
 
@@ -32,6 +33,13 @@ double Millis(F &&f) {
     auto t0 = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// CPU time of this thread: what an open itself costs, whatever else the machine is doing.
+inline double ThreadMillis() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 // A timed round: its milliseconds (huge when it could not run) and how many nodes it handled.

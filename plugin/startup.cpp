@@ -89,9 +89,7 @@ int qv_StartStringsCheck() {
     F_ApiDeallocateString(&text);
     const std::string &language = qv::LangCurrentLanguage();
     if (qv::LangFindFile(language, true).empty()) {
-        StringT pluginFolder = F_ApiClientDir();
-        std::string folders(qv::View(pluginFolder));
-        F_ApiDeallocateString(&pluginFolder);
+        std::string folders = qv::LangClientDir();
         if (!qv::LangExtraFolder().empty()) folders += "\n" + qv::LangExtraFolder();
         om_LangAlert(qv::FormatMessage(
                          "The general strings file of the start-up language \"%s\" was not found. The plugin looked "

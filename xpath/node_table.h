@@ -245,13 +245,18 @@ inline void om_XPathHistoryClear(XPathNodeRecord &seq) {
     seq.historyIndex.clear();
     seq.historyHashed = false;
 }
+// Where a match stands in a history not yet hashed (its entries after the first are rising);
+// the end when it is not there.
+inline std::vector<XPathMatchKey>::const_iterator XPathSortedHistoryFind(const std::vector<XPathMatchKey> &h,
+                                                                         const XPathMatchKey &k) {
+    if (h.size() <= 1 || h.back() < k) return h.end();
+    auto it = std::lower_bound(h.begin() + 1, h.end(), k);
+    return it != h.end() && *it == k ? it : h.end();
+}
 // 1 when the match is in the SEQUENCE's history.
 inline bool om_XPathHistoryHas(const XPathNodeRecord &seq, const XPathMatchKey &k) {
     if (seq.historyHashed) return seq.historyIndex.count(k) != 0;
-    const std::vector<XPathMatchKey> &h = seq.history;
-    if (h.size() <= 1 || h.back() < k) return false;
-    auto it = std::lower_bound(h.begin() + 1, h.end(), k);  // the entries are rising
-    return it != h.end() && *it == k;
+    return XPathSortedHistoryFind(seq.history, k) != seq.history.end();
 }
 // Appends a match to the SEQUENCE's history.
 inline void om_XPathHistoryAdd(XPathNodeRecord &seq, const XPathMatchKey &k) {
@@ -273,10 +278,8 @@ inline void om_XPathHistoryForget(XPathNodeRecord &seq, const XPathMatchKey &k) 
         seq.historyIndex.erase(k);
         return;
     }
-    std::vector<XPathMatchKey> &h = seq.history;
-    if (h.size() <= 1 || h.back() < k) return;
-    auto it = std::lower_bound(h.begin() + 1, h.end(), k);
-    if (it != h.end() && *it == k) h.erase(it);
+    auto it = XPathSortedHistoryFind(seq.history, k);
+    if (it != seq.history.end()) seq.history.erase(it);
 }
 
 // The one global table. Record 0 exists and is never used.

@@ -145,13 +145,6 @@ std::string FolderTreeOf(const std::string &nativePath, bool fileItself = false)
     return fileItself ? p.string() : p.parent_path().string();
 }
 
-// Whether `file` lies in `folder` or below.
-bool Within(const std::string &file, const std::string &folder) {
-    if (folder.empty()) return false;
-    std::string f = folder.back() == '/' ? folder : folder + "/";
-    return file.size() > f.size() && file.compare(0, f.size(), f) == 0;
-}
-
 // Whether a file holds `bytes` already, white space at the end apart (an entity's file need not
 // end as the writer ends it).
 bool SameContent(const std::string &nativePath, const std::string &bytes) {

@@ -51,13 +51,6 @@ struct ReadState {
 };
 ReadState *gRead = nullptr;
 
-// Whether `file` lies in `folder` or below (both absolute and normal).
-bool Within(const std::string &file, const std::string &folder) {
-    if (folder.empty()) return false;
-    std::string f = folder.back() == '/' ? folder : folder + "/";
-    return file.size() > f.size() && file.compare(0, f.size(), f) == 0;
-}
-
 // The text declaration a file begins with ("" = none).
 std::string TextDeclarationOf(const std::string &file) {
     std::ifstream in(file, std::ios::binary);
@@ -129,8 +122,8 @@ xmlParserInputPtr FolderRuleLoader(const char *url, const char *id, xmlParserCtx
     }
     // A file counts once however often it is read: an entity referenced again is expansion, which
     // the reader bounds, not more of the files.
-    if (record.textDecls.emplace(file, std::string()).second) {
-        record.textDecls[file] = TextDeclarationOf(file);
+    if (auto [decl, added] = record.textDecls.emplace(file, std::string()); added) {
+        decl->second = TextDeclarationOf(file);
         if (dtd) record.declarationFiles.push_back({std::string(), file});
         else if (parameter) record.declarationFiles.push_back({"%" + parameter->name, file});
         uintmax_t size = fs::file_size(file, ec);

@@ -1026,9 +1026,7 @@ void TakeAbsoluteEntitiesAlong(XmlSourceImage &xml, const std::string &targetFol
     for (EntityFileImage &e : xml.entities) {
         if (e.internal || !fs::path(e.file).is_absolute()) continue;
         const std::string file = fs::weakly_canonical(e.file, ec).string();
-        if (ec || (file.size() > folder.size() && file.compare(0, folder.size(), folder) == 0 &&
-                   (folder.back() == '/' || file[folder.size()] == '/')))
-            continue;
+        if (ec || Within(file, folder)) continue;
         const auto range = EntitySystemLiteral(xml.doctype, e.name);
         if (range.first == std::string::npos) continue;
         const std::string name = fs::path(e.file).filename().string();
@@ -1857,12 +1855,14 @@ bool WriteXml(F_ObjHandleT doc, const std::string &targetFolder, XmlPieces &piec
     // A parameter entity the internal subset declares with a relative path (and one its file so
     // declares) goes along into another folder, to the same place below it, so that the saved file
     // reads the same declarations.
+    std::error_code folderError;
+    const std::string folder = std::filesystem::weakly_canonical(targetFolder, folderError).string();
     for (const auto &[name, relative, file] : xml.subsetParameters) {
+        if (folderError) break;
         namespace fs = std::filesystem;
         std::error_code ec;
         fs::path target = fs::weakly_canonical(fs::path(targetFolder) / relative, ec);
-        std::string folder = fs::weakly_canonical(targetFolder, ec).string() + "/";
-        if (ec || target.string() == file || target.string().compare(0, folder.size(), folder) != 0) continue;
+        if (ec || target.string() == file || !Within(target.string(), folder)) continue;
         std::ifstream in(file, std::ios::binary);
         if (!in) continue;
         sideFiles.push_back(SideFile{"%" + name, target.string(),

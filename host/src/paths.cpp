@@ -127,4 +127,10 @@ std::string WindowsPath(const std::string &nativePath) {
     return drive + rest;
 }
 
+bool Within(const std::string &file, const std::string &folder) {
+    if (folder.empty()) return false;
+    std::string f = folder.back() == '/' ? folder : folder + "/";
+    return file.size() > f.size() && file.compare(0, f.size(), f) == 0;
+}
+
 }  // namespace host

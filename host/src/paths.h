@@ -23,4 +23,7 @@ std::string NativePath(const std::string &windowsPath);
 // The Windows form of a real path: under the longest mapped folder that holds it, else on Z:.
 std::string WindowsPath(const std::string &nativePath);
 
+// Whether the real path `file` lies in `folder` or below (both absolute and normal).
+bool Within(const std::string &file, const std::string &folder);
+
 }  // namespace host
