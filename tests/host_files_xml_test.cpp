@@ -172,10 +172,16 @@ TEST_F(HostFilesXml, SavedAsXmlGivesBackTheSameTreeAndCatalog) {
             }
         }
     }
-    // Saved into another folder, the DOCTYPE still names its DTD, now by its absolute path.
+    // Saved into another folder, the DOCTYPE still names its DTD: relative from there where the
+    // two folders share more than the root, else by its absolute path.
     std::string xml = Read(dir / "saved_host_files_manual.xml");
-    EXPECT_NE(xml.find("<!DOCTYPE manual SYSTEM \"" + fs::weakly_canonical(kData / "host_files_manual.dtd").string() + "\">"),
-              std::string::npos) << xml;
+    const std::string head = "<!DOCTYPE manual SYSTEM \"";
+    size_t at = xml.find(head);
+    ASSERT_NE(at, std::string::npos) << xml;
+    at += head.size();
+    fs::path id = xml.substr(at, xml.find('"', at) - at);
+    EXPECT_EQ(fs::weakly_canonical(id.is_absolute() ? id : dir / id), fs::weakly_canonical(kData / "host_files_manual.dtd"))
+        << xml;
     EXPECT_NE(xml.find("<para>Clean &amp; dry.\t<em>Never</em> <em>submerge</em>.</para>"), std::string::npos);
 }
 
