@@ -14,6 +14,17 @@ enum class Vocabulary {
     NativeDefinitions,    // the native format: n definitions, each with a paragraph format of its own
 };
 
+// The shape's name, as tests and reports show it.
+inline const char *VocabularyName(Vocabulary v) {
+    switch (v) {
+        case Vocabulary::ElementNames: return "ElementNames";
+        case Vocabulary::ElementDeclarations: return "ElementDeclarations";
+        case Vocabulary::AttributeList: return "AttributeList";
+        case Vocabulary::NativeDefinitions: return "NativeDefinitions";
+    }
+    return "";
+}
+
 // The file name extension the shape's document is opened with.
 inline const char *VocabularyExtension(Vocabulary v) { return v == Vocabulary::NativeDefinitions ? ".fm" : ".xml"; }
 

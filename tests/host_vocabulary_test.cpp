@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,6 +14,11 @@
 #include "fdk.h"
 #include "model.h"
 #include "support/host_files_fixture.h"
+
+namespace qvbench {
+// The test list shows a shape by its name (found by the test framework next to the type).
+void PrintTo(Vocabulary v, std::ostream *os) { *os << VocabularyName(v); }
+}  // namespace qvbench
 
 namespace {
 
@@ -167,13 +173,7 @@ TEST_P(VocabularyOpen, OpensWithinAMinute) {
 }
 
 std::string ShapeName(const ::testing::TestParamInfo<std::tuple<Vocabulary, int>> &info) {
-    switch (std::get<0>(info.param)) {
-        case Vocabulary::ElementNames: return "ElementNames";
-        case Vocabulary::ElementDeclarations: return "ElementDeclarations";
-        case Vocabulary::AttributeList: return "AttributeList";
-        case Vocabulary::NativeDefinitions: return "NativeDefinitions";
-    }
-    return "";
+    return qvbench::VocabularyName(std::get<0>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, VocabularyOpen,
