@@ -118,6 +118,9 @@ bool isNumber(std::string_view field) {
     return true;
 }
 
+// True when the number is shaped like the id of a document or book (its top byte).
+bool IsDocumentOrBookId(UIntT n) { return n && (F_OBJ_KIND(n) == FO_Doc || F_OBJ_KIND(n) == FO_Book); }
+
 // The number at the start of a field read as the host reads a number (F_StrAlphaToInt): blanks
 // before it and a sign are allowed, the rest after its digits is ignored, a number beyond the
 // integer range gives the nearest end of the range; 0 without digits.
@@ -210,7 +213,6 @@ std::string forwardSlashes(std::string path) {
 // value is a path whose hidden working copy must open. 0, or 5 with the path unchanged.
 IntT setScriptsDocument(const std::string &value) {
     F_ObjHandleT open = om_DocFindOpen(value, 0, 0);
-    if (open && !om_DocKindIfOpen(0, open)) open = 0;  // the id of a closed document is no document
     if (open) {
         ScriptsDocPath = forwardSlashes(HostGetString(0, open, FP_Path));
         return kCallDone;
@@ -294,8 +296,11 @@ IntT runNodeWizardScript(const CallFields &f) {
     const std::string name(f[1]);
     F_ObjHandleT script = om_NWSFindScript(scriptsDoc, name, 0, 0);
     if (!script) return kCallNoScript;
-    F_ObjHandleT target = om_DocFindOpen(std::string(f[3]), 0, 1);
-    if (target && !om_DocKindIfOpen(0, target)) return kCallScriptFailed;  // a closed document's id runs nothing
+    const std::string named(f[3]);
+    F_ObjHandleT target = om_DocFindOpen(named, 0, 1);
+    // The id of a document or book no longer open runs nothing (any other field not found: the
+    // active one).
+    if (!target && IsDocumentOrBookId(om_ObjectIdFromText(0, named))) return kCallScriptFailed;
     IntT ran = om_NWSRunFoundScript(script, name, scriptsDoc, intOf(f[2]), target, flagOf(f[4]));
     return ran == 1 ? kCallDone : kCallScriptFailed;
 }

@@ -99,9 +99,10 @@ TEST_F(Books, OpenDocumentsInHostOrderWithTheirFlags) {
 }
 
 TEST_F(Books, FindingOpenDocuments) {
-    // A document id is returned as it is, open or not.
+    // A document's id counts only while it names an open document.
     const F_ObjHandleT anyDocId = (4u << 24) | 123456u;
-    EXPECT_EQ(om_DocFindOpen(std::to_string(anyDocId), 0, 0), anyDocId);
+    EXPECT_EQ(om_DocFindOpen(std::to_string(anyDocId), 0, 0), 0u);
+    EXPECT_EQ(om_DocFindOpen(std::to_string(b), 0, 1), b);
     EXPECT_EQ(om_DocFindOpen("z:/BOOKS/A.FM", 0, 0), a);
     EXPECT_EQ(om_DocFindOpen("b.fm", 0, 0), b);
     EXPECT_EQ(om_DocFindOpen("books\\c", 1, 0), c);
@@ -123,6 +124,9 @@ TEST_F(Books, FindingOpenDocuments) {
     EXPECT_EQ(om_DocFindByRootTag("chapa", 0), a);
     EXPECT_EQ(om_ObjectIdFromText(doc, std::to_string(p1)), p1);
     EXPECT_EQ(om_ObjectIdFromText(doc, "12"), 0u);
+    // Once closed, its id names nothing (nor does the text fall back on a path).
+    F_ApiClose(b, 1);
+    EXPECT_EQ(om_DocFindOpen(std::to_string(b), 0, 1), 0u);
 }
 
 TEST_F(Books, ComponentsResolveToOpenDocuments) {

@@ -358,6 +358,10 @@ TEST_F(OtherActions, SetActiveFileSwitchesTheTargetForTheRestOfTheRun) {
     Write("other.xml", "<other><Item>i1</Item><Item>i2</Item></other>");
     F_ObjHandleT other = om_DocOpen(Win("other.xml").c_str(), 0, 0, 1, 0, 0, 1);
     ASSERT_NE(other, 0u);
+    Write("gone.xml", "<gone><Item>g</Item></gone>");
+    F_ObjHandleT gone = om_DocOpen(Win("gone.xml").c_str(), 0, 0, 1, 0, 0, 1);
+    ASSERT_NE(gone, 0u);
+    om_DocClose(gone, 0);
     const std::string collect =
         Other("<Set_parameter><Parameter_name>cur</Parameter_name><XPath_search>.</XPath_search></Set_parameter>") +
         "<StringOperations><Str_op_add_strings><Arg1>$out</Arg1><Arg2>$cur</Arg2><Result>out</Result>"
@@ -371,6 +375,7 @@ TEST_F(OtherActions, SetActiveFileSwitchesTheTargetForTheRestOfTheRun) {
         {Win("other.xml"), other, "-i1i2"},
         {"OTHER.XML", other, "-i1i2"},
         {"nowhere.xml", 0, "-"},  // not open: the target stays
+        {"$gone", 0, "-"},        // the id of a document closed since
     };
     for (const auto &c : cases) {
         // The actions after the switch in its own group work on the new target too.
@@ -381,6 +386,7 @@ TEST_F(OtherActions, SetActiveFileSwitchesTheTargetForTheRestOfTheRun) {
         F_ApiSetId(0, 0, FP_ActiveDoc, target);
         om_NWSSetParam("$out", "-");
         om_NWSSetParam("$doc", std::to_string(other));
+        om_NWSSetParam("$gone", std::to_string(gone));
         EXPECT_EQ(Run("switch"), 1) << c.text;
         EXPECT_EQ(Out(), c.out) << c.text;
         EXPECT_EQ(F_ApiGetId(0, 0, FP_ActiveDoc), c.active ? c.active : target) << c.text;

@@ -183,8 +183,10 @@ F_ObjHandleT om_DocFindByLabel(const std::string &label, IntT, IntT contains, In
 F_ObjHandleT om_DocFindOpen(const std::string &text, IntT contains, IntT books) {
     if (text.empty()) return 0;
     std::string x = DocPathNormalized(text);
+    // An id counts only while it names an open document (or book): the id of one closed, or
+    // never opened, is no document.
     if (UIntT n = DecimalId(x)) {
-        if (F_OBJ_KIND(n) == FO_Doc) return n;
+        if (F_OBJ_KIND(n) == FO_Doc && om_DocIsOpen(n)) return n;
         if (F_OBJ_KIND(n) == FO_Book && books == 1 && om_BookIsOpen(n)) return n;
     }
     const std::string folded = qv::FoldCase(x);

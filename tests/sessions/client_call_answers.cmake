@@ -41,16 +41,9 @@ call-client Quorvane RetrieveFileMatch---164
 call-client Quorvane ResetSequence---164
 ")
 qv_run_session(ids ${appdata} "${steps}print transcript\n" --quiet)
-string(REGEX MATCHALL "RetrieveFileMatch---164\n[^\n]*answered ([0-9]+)" matches "${out}")
-string(REGEX MATCHALL "answered [0-9]+" ids "${matches}")
-list(LENGTH ids n)
-if(NOT n EQUAL 2)
-  message(FATAL_ERROR "no document ids in:\n${out}")
-endif()
+qv_retrieved_ids(ids 2)
 list(GET ids 0 a_id)
 list(GET ids 1 b_id)
-string(REPLACE "answered " "" a_id "${a_id}")
-string(REPLACE "answered " "" b_id "${b_id}")
 qv_run_session(ids_used ${appdata} "${steps}
 call-client Quorvane \"FindNextNode---164--- ${a_id}---0\"
 close b.xml
