@@ -62,6 +62,7 @@ const MessageRow kMessages[] = {
     {NWResult::NotOnFlow, NWResult::NotOnFlow, "NWA_ERR_MSG_38", 0, Args::NodePath},
     {NWResult::TextNotSettable, NWResult::TextNotSettable, "NWA_ERR_MSG_39", 0, Args::NodePath},
     {NWResult::ScriptsDocKept, NWResult::ScriptsDocKept, "NWA_ERR_MSG_41", 0, Args::NodePath},
+    {NWResult::HiddenCopyKept, NWResult::HiddenCopyKept, "NWA_ERR_MSG_42", 0, Args::NodePath},
     {NWSError::NoScriptsDoc, NWSError::NoScriptsDoc, "NWS_GEN_MSG_18", 0, Args::None},
     {NWSError::NoScript, NWSError::NoEvent, "NWS_GEN_MSG_19", 0, Args::None},
     {NWSError::MissingSettings, NWSError::MissingSettings, "NWS_GEN_MSG_22", 0, Args::Node},

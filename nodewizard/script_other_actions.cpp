@@ -434,7 +434,9 @@ void SetActiveFile(const ActionContext &a) {
         std::string value = om_XPathGetParameter(text);
         if (value != UndefinedParamSentinel) text = value;
     }
-    F_ObjHandleT found = om_DocFindOpen(text, 0, 1);
+    // The scripts document's hidden working copy is the run's own: naming its file takes the
+    // user's window of it, or nothing.
+    F_ObjHandleT found = qv_NWSUserDocument(om_DocFindOpen(text, 0, 1));
     if (!found) return;
     *a.newTarget = found;
     F_ApiSetId(0, 0, F_OBJ_KIND(found) == FO_Book ? FP_ActiveBook : FP_ActiveDoc, found);
@@ -504,10 +506,11 @@ void DoMessaging(const ActionContext &a) {
 }
 
 // Closes what the run's XPath file steps opened; the user's window of the scripts document, should
-// one of them name it, stays open.
+// one of them name it, stays open, and so does the hidden working copy.
 void CloseOpenedFiles(std::vector<IntT> &errors) {
     for (const std::string &path : XPathOpenedFiles) {
         F_ObjHandleT doc = om_DocFindOpen(path, 0, 1);
+        if (qv_NWSIsHiddenCopy(doc)) continue;
         if (doc && qv_NWSIsUserScriptsWindow(doc))
             errors.push_back(NWResult::ScriptsDocKept);
         else if (doc)
@@ -665,11 +668,15 @@ void PerformOtherAction(ActionContext &a, F_ObjHandleT &target) {
         break;
     case NWSOtherCode::SaveFile:
         if (!target) errors.push_back(NWSError::NoTarget);
+        else if (qv_NWSIsHiddenCopy(target)) errors.push_back(NWResult::HiddenCopyKept);
         else target = om_DocSave(target, "", -1, 0, 0, 0);
         break;
     case NWSOtherCode::CloseFile:
         if (!target) {
             errors.push_back(NWSError::NoTarget);
+        } else if (qv_NWSIsHiddenCopy(target)) {
+            // The hidden working copy is neither saved nor closed by a script.
+            errors.push_back(NWResult::HiddenCopyKept);
         } else if (qv_NWSIsUserScriptsWindow(target)) {
             // The user's window of the scripts document stays open with its edits.
             errors.push_back(NWResult::ScriptsDocKept);

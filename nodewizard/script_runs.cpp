@@ -89,6 +89,23 @@ void Restore(const RememberedSelection &r) {
     FA_errno = 0;
 }
 
+bool OnScreen(F_ObjHandleT doc) { return F_ApiGetInt(0, doc, FP_IsOnScreen) != 0; }
+
+// A run never leaves a document the user cannot see (such as the scripts document's hidden
+// working copy) active: the document the run started on takes its place when it is shown, else
+// the first document shown, else none.
+void KeepActiveDocumentShown(F_ObjHandleT started) {
+    F_ObjHandleT active = F_ApiGetId(0, 0, FP_ActiveDoc);
+    if (!active || OnScreen(active)) return;
+    F_ObjHandleT shown = F_OBJ_KIND(started) == FO_Doc && om_DocIsOpen(started) && OnScreen(started) ? started : 0;
+    if (!shown) {
+        std::vector<UIntT> visible = om_DocGetOpenIds(0, 0, 1);
+        shown = visible.empty() ? 0 : visible.front();
+    }
+    F_ApiSetId(0, 0, FP_ActiveDoc, shown);
+    if (shown) F_ApiSetInt(0, shown, FP_IsInFront, 1);
+}
+
 }  // namespace
 
 // ---- parameters ------------------------------------------------------------------------------
@@ -402,10 +419,11 @@ IntT om_NWSRunFoundScript(F_ObjHandleT script, const std::string &scriptName, F_
     om_DlgCloseStatus();
     Restore(scriptsSelection);
     Restore(targetSelection);
-    if (om_DocIsOpen(finalTarget) || om_BookIsOpen(finalTarget)) {
+    if (om_BookIsOpen(finalTarget) || (om_DocIsOpen(finalTarget) && OnScreen(finalTarget))) {
         F_ApiSetId(0, 0, F_OBJ_KIND(finalTarget) == FO_Book ? FP_ActiveBook : FP_ActiveDoc, finalTarget);
         F_ApiSetInt(0, finalTarget, FP_IsInFront, 1);
     }
+    KeepActiveDocumentShown(target);
     FA_errno = 0;
     if (CancelFlag == 1) {
         if (interactive == 1) al_ok2("NWS_GEN_MSG_11");

@@ -140,11 +140,22 @@ std::string om_NWSFirstPgf(F_ObjHandleT doc, F_ObjHandleT elem, IntT maxChars) {
 
 std::string om_NWSHiddenCopyMarker(const std::string &path) { return PathForm(path, 1) + kHiddenCopyMark; }
 
+bool qv_NWSIsHiddenCopy(F_ObjHandleT doc) {
+    return doc && F_OBJ_KIND(doc) == FO_Doc && !OnScreen(doc) &&
+           qv::FoldCase(Version1Of(doc)).find(qv::FoldCase(kHiddenCopyMark)) != std::string::npos;
+}
+
+F_ObjHandleT qv_NWSUserDocument(F_ObjHandleT doc) {
+    if (!qv_NWSIsHiddenCopy(doc)) return doc;
+    const std::string path = DocPathNormalized(HostGetString(0, doc, FP_Path));
+    for (UIntT open : om_DocGetOpenIds(0, 0, 0))
+        if (IsNamed(open, path)) return open;
+    return 0;
+}
+
 void om_NWSCloseHiddenCopies(F_ObjHandleT keep) {
-    for (UIntT doc : om_DocGetOpenIds(0, 1, 1)) {
-        if (doc == keep || OnScreen(doc)) continue;
-        if (qv::FoldCase(Version1Of(doc)).find(qv::FoldCase(kHiddenCopyMark)) != std::string::npos) om_DocClose(doc, 0);
-    }
+    for (UIntT doc : om_DocGetOpenIds(0, 1, 1))
+        if (doc != keep && qv_NWSIsHiddenCopy(doc)) om_DocClose(doc, 0);
 }
 
 F_ObjHandleT om_NWSOpenScriptsDocument(IntT kind, IntT openFlag, IntT reportFlag) {

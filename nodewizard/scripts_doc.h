@@ -26,6 +26,12 @@ void om_NWSCloseHiddenCopies(F_ObjHandleT keep);
 // True when the document is the user's window of the current scripts document: shown on screen
 // and named by ScriptsDocPath. Runs never close it.
 bool qv_NWSIsUserScriptsWindow(F_ObjHandleT doc);
+// True when the document is a hidden working copy: not on screen, and its highest-level element's
+// Version1 holds "HIDDEN_COPY" (ignoring case).
+bool qv_NWSIsHiddenCopy(F_ObjHandleT doc);
+// The document a script's file actions take for doc: for a hidden working copy the user's own
+// window of the same file when one is open, else 0; any other document (or book) is itself.
+F_ObjHandleT qv_NWSUserDocument(F_ObjHandleT doc);
 // The hidden-copy marker of a scripts-document path: the path in forward-slash form followed
 // by "HIDDEN_COPY".
 std::string om_NWSHiddenCopyMarker(const std::string &path);

@@ -82,7 +82,7 @@ enum : NWAttrAction {
 using NWActionError = IntT;
 
 // The results of the actions on one node that the error report has messages for (200, 201,
-// 300-342); an action of a script may also give one of the script cases 611, 612 and 616 of
+// 300-343); an action of a script may also give one of the script cases 611, 612 and 616 of
 // NWSError.
 namespace NWResult {
 enum : IntT {
@@ -130,6 +130,7 @@ enum : IntT {
     NotOnFlow = 340,                 // the action cannot work on a flow
     TextNotSettable = 341,
     ScriptsDocKept = 342,            // Close_file on the user's window of the scripts document
+    HiddenCopyKept = 343,            // Save_file or Close_file on the scripts document's hidden copy
 };
 }  // namespace NWResult
 

@@ -2,7 +2,7 @@
 # document itself (the user's window), an event that an earlier event deleted does not run, one
 # it disabled does not run, one whose expression it rewrote acts on the new expression's matches
 # and one whose Static_value it rewrote uses the new value; the same through the hidden working
-# copy once Set_active_file has made it the target. An event whose expression names a parameter
+# copy once a client's call has named it the target. An event whose expression names a parameter
 # its own action changes reads it afresh for its next match: an expression that no longer
 # compiles ends the run as cancelled with the later matches left alone, one that ends on an
 # element turns an action that needs an attribute match into a failure that does nothing. An
@@ -44,9 +44,9 @@ file(WRITE ${WORK_DIR}/self.xml "<NodeWizardScripts Version1=\"\">
 <NodeWizardScript><NWScriptName>Revalue next</NWScriptName>${active}${revalue_valued}${valued}</NodeWizardScript>
 ${data}</NodeWizardScripts>
 ")
-# The same edits through the hidden copy: the first event makes it the target.
+# The same edits through the hidden copy, the run's target.
 file(WRITE ${WORK_DIR}/hidden.xml "<NodeWizardScripts Version1=\"\">
-<NodeWizardScript><NWScriptName>Through the copy</NWScriptName>${active}<NWScriptEvent><XPathExpression>//p[1]</XPathExpression><OtherActions><Set_active_file>hidden.xml</Set_active_file></OtherActions></NWScriptEvent>${delete_gone}${disable_off}${rewrite_moved}${revalue_valued}${gone}${off}${moved}${valued}${after}</NodeWizardScript>
+<NodeWizardScript><NWScriptName>Through the copy</NWScriptName>${active}${delete_gone}${disable_off}${rewrite_moved}${revalue_valued}${gone}${off}${moved}${valued}${after}</NodeWizardScript>
 ${data}</NodeWizardScripts>
 ")
 # Scripts on items.xml whose event reads its expression from the parameter q.
@@ -79,7 +79,7 @@ print tree self.xml
 close self.xml
 call-client Quorvane SetAppParm---EC_NWScriptsDoc---${win_work}\\hidden.xml
 open plain.xml
-call-client Quorvane \"RunNodeWizardScript---Through the copy---0---plain.xml---0\"
+call-client Quorvane \"RunNodeWizardScript---Through the copy---0---hidden.xml---0\"
 note =hidden
 print tree hidden.xml
 note =params
