@@ -308,10 +308,12 @@ void om_NWSChooseScriptsDoc(void) {
         om_PathNormalize(&normal, 0, 0);
         ScriptsDocPath = qv::View(normal);
         om_StrFree(&normal);
+        // A path already listed keeps its place, and the file of recent documents is left as it is.
         std::vector<std::string> stored = StoredRecent();
         std::vector<std::string> updated{ForwardSlashes(ScriptsDocPath)};
         for (const std::string &e : stored)
-            if (!SameCI(e, updated.front())) updated.push_back(e);
+            if (SameCI(e, updated.front())) return;
+        updated.insert(updated.end(), stored.begin(), stored.end());
         WriteRecent(updated);
         RecentScriptsDocs = updated;
         AppendMenuEntries();

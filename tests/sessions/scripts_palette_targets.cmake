@@ -63,3 +63,23 @@ qv_expect_not("${scripts}" "Run the script \"Shown\"")
 # Refused: the scripts document is unchanged.
 qv_expect("${out}" "NodeWizardScripts")
 qv_expect_not("${out}" "\n    q\n")
+
+# Browse... to a scripts document already in the list of recent ones makes it the current one and
+# leaves the list, in its order, and its file as they were.
+file(WRITE ${WORK_DIR}/second.xml "<NodeWizardScripts Version1=\"\"/>\n")
+string(REPLACE "\\" "/" fwd_work "${win_work}")
+set(recent ${WORK_DIR}/appdata/Adobe/FrameMaker/16/OrleMeadow/Quorvane/Quorvane_NWScript_Doc_Favorites.txt)
+set(listed "${fwd_work}/scripts.xml\r\n${fwd_work}/second.xml\r\n")
+file(WRITE ${recent} "${listed}")
+qv_run_session(browse ${WORK_DIR}/appdata "call-client Quorvane SetAppParm---EC_NWScriptsDoc---${win_work}\\scripts.xml
+command Quorvane_Cmd_Node_Wizard_Scripts
+answer choose ${win_work}\\second.xml
+dialog qv_DialogNWScripts \"choose 3 Browse...\"
+note browsed
+print dialog qv_DialogNWScripts
+")
+string(FIND "${out}" "note: browsed" at)
+string(SUBSTRING "${out}" ${at} -1 browsed)
+qv_expect("${browsed}" "2 text box \"\" text \"second.xml\"")
+qv_expect("${browsed}" "[\"-\", \"scripts.xml\", \"second.xml\", \"--------------------\", \"Browse...\", \"Manage...\"] selected 2")
+qv_expect_file(${recent} "${listed}")
