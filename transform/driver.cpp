@@ -375,6 +375,16 @@ IntT om_XformLaunch(IntT mode, IntT openOnly, IntT translate) {
     XformRunState.skippedComponents.clear();
     if (!XformRunState.targetIsBook && XformRunState.duplicate) {
         F_ObjHandleT t = XformRunState.target;
+        // Refused before anything is saved, the document itself included.
+        if (std::string own = XformDuplicateOntoOriginal(t, GeneralPreferences.xformFilenameAddendum); !own.empty()) {
+            if (mode == 1) return XformResult::NotDuplicated;
+            al_ok(("The duplicate would be saved as " + own +
+                   ", which is the document itself (the same file, or a link to it), so the transformation would "
+                   "change the original. Transformation cannot continue.\n\nRemove or rename that file, or change "
+                   "the duplicate's file name suffix in the preferences, and try again.")
+                      .c_str());
+            return 0;
+        }
         if (F_ApiGetInt(0, t, FP_DocIsModified) == 1) {
             if (mode == 0) {
                 IntT &setting = GeneralPreferences.promptXformUnsavedChangesWarning;

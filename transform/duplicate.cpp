@@ -62,10 +62,22 @@ void om_XformPresetOpenParams(F_PropValsT *params) {
     }
 }
 
+std::string XformDuplicateDocPath(const std::string &path, const std::string &suffix) {
+    return path.size() < 3 ? std::string() : path.substr(0, path.size() - 3) + suffix + ".fm";
+}
+
+std::string XformDuplicateOntoOriginal(F_ObjHandleT doc, const std::string &suffix) {
+    std::string path = XformHostString(0, doc, FP_Path);
+    std::string target = XformDuplicateDocPath(path, suffix);
+    return !target.empty() && qv::sys::SameFile(target, path) ? target : std::string();
+}
+
 F_ObjHandleT om_XformDuplicateDocument(F_ObjHandleT doc, const std::string &suffix) {
     StatusCode = 0;
     std::string path = XformHostString(0, doc, FP_Path);
-    if (path.size() < 3) return StatusCode = XformErr::DocNotDuplicated, 0;
+    std::string target = XformDuplicateDocPath(path, suffix);
+    // The duplicate's saves would write into the original (the same name, or a link to it).
+    if (target.empty() || qv::sys::SameFile(target, path)) return StatusCode = XformErr::DocNotDuplicated, 0;
     // A second document from the saved file: the user's window stays on the original.
     F_PropValsT params = F_ApiGetOpenDefaultParams();
     om_XformPresetOpenParams(&params);
@@ -79,7 +91,6 @@ F_ObjHandleT om_XformDuplicateDocument(F_ObjHandleT doc, const std::string &suff
     F_ApiSetMetric(0, copy, FP_DocMetric, F_ApiGetMetric(0, doc, FP_DocMetric));
     for (IntT prop : {FP_DocSwitch2, FP_DocSwitch1, FP_DocSwitch3, FP_ViewMode})
         F_ApiSetInt(0, copy, prop, F_ApiGetInt(0, doc, prop));
-    std::string target = path.substr(0, path.size() - 3) + suffix + ".fm";
     if (F_ObjHandleT open = om_DocFindByPath(target); open && open != doc && open != copy) F_ApiClose(open, 1);
     FA_errno = 0;
     F_ObjHandleT saved = F_ApiSimpleSave(copy, target.c_str(), 0);

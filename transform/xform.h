@@ -177,6 +177,13 @@ IntT om_XformRebaseSourcePathsInFlow(F_ObjHandleT doc, const std::string &path, 
 // Sets the fixed open parameters of a document duplicate in a list of open parameters.
 void om_XformPresetOpenParams(F_PropValsT *params);
 F_ObjHandleT om_XformDuplicateDocument(F_ObjHandleT doc, const std::string &suffix);
+// The path a document's duplicate is saved under: the document's path without its last three
+// characters (a document's ".fm"), the suffix and ".fm"; "" for a path shorter than that.
+std::string XformDuplicateDocPath(const std::string &path, const std::string &suffix);
+// That path when it names the document's own file (the same name, or a hard or symbolic link to
+// it), where the duplicate's saves would write into the original; "" otherwise. Such a duplicate
+// is refused (416) before anything is saved.
+std::string XformDuplicateOntoOriginal(F_ObjHandleT doc, const std::string &suffix);
 F_ObjHandleT om_XformPrepareBookComponents(F_ObjHandleT book, IntT report);
 // Saves the book and its documents into the folder and relinks the cross-references between them;
 // the new book, or 0 (the reopened original after a failed document save) with the state in
