@@ -45,6 +45,19 @@ void CloseOpenUnder(const std::string &path, F_ObjHandleT keep) {
     }
 }
 
+// A book duplicate stopped once the new book's file was written (listing the original
+// documents): that file keeps only the first `done` documents, those duplicated into the folder
+// (the others are taken out of the new book), or is removed when there are none or it cannot be
+// written again.
+void KeepOnlyDuplicated(F_ObjHandleT newBook, const std::string &path, size_t done) {
+    if (done > 0) {
+        std::vector<F_ObjHandleT> comps = BookDocComponents(newBook);
+        for (size_t i = done; i < comps.size(); ++i) F_ApiDelete(newBook, comps[i]);
+        if (F_ApiSimpleSave(newBook, path.c_str(), 0)) return;
+    }
+    om_FileDelete(path.c_str());
+}
+
 }  // namespace
 
 std::string XformFolderPrefix(const std::string &folder) {
@@ -237,13 +250,16 @@ F_ObjHandleT om_XformDuplicateBook(F_ObjHandleT book, const std::string &folderA
     if (!newBook) return *failing = newBookPath, StatusCode = StatusBookNotSaved, CancelFlag = 1, 0;
     F_ObjHandleT original = om_BookFindByPath(bookPath);
     if (!original) original = om_DocOpenPlain(bookPath.c_str());
-    if (!original) return *failing = bookPath, StatusCode = StatusBookNotSaved, CancelFlag = 1, 0;
+    if (!original) {
+        KeepOnlyDuplicated(newBook, newBookPath, 0);
+        return *failing = bookPath, StatusCode = StatusBookNotSaved, CancelFlag = 1, 0;
+    }
     std::vector<F_ObjHandleT> oldComps = BookDocComponents(original), newComps = BookDocComponents(newBook);
     for (size_t i = 0; i < oldComps.size() && i < newComps.size(); ++i) {
         om_PollUserCancel();
-        if (StatusCode == StatusCancelled) return 0;
+        if (StatusCode == StatusCancelled) return KeepOnlyDuplicated(newBook, newBookPath, i), 0;
         F_ObjHandleT d = om_BookComponentFindDoc(original, oldComps[i]);
-        if (!d) return StatusCode = XformErr::BookNotDuplicated, 0;
+        if (!d) return KeepOnlyDuplicated(newBook, newBookPath, i), StatusCode = XformErr::BookNotDuplicated, 0;
         for (F_ObjHandleT x = F_ApiGetId(0, d, FP_FirstXRefInDoc); x; x = F_ApiGetId(d, x, FP_NextXRefInDoc)) {
             std::string src = XformHostString(d, x, FP_XRefFile);
             if (src.empty()) continue;
@@ -255,6 +271,7 @@ F_ObjHandleT om_XformDuplicateBook(F_ObjHandleT book, const std::string &folderA
         std::string target = folder + FileName(XformHostString(0, d, FP_Path));
         CloseOpenUnder(target, d);
         if (!F_ApiSimpleSave(d, target.c_str(), 0)) {
+            KeepOnlyDuplicated(newBook, newBookPath, i);
             *failing = target;
             StatusCode = StatusDocNotSaved;
             CancelFlag = 1;
@@ -262,9 +279,12 @@ F_ObjHandleT om_XformDuplicateBook(F_ObjHandleT book, const std::string &folderA
         }
         F_ApiSetString(newBook, newComps[i], FP_Name, target.c_str());
     }
-    // The new book was saved listing the original components: its file now lists the duplicates.
-    if (!F_ApiSimpleSave(newBook, newBookPath.c_str(), 0))
+    // The new book was saved listing the original components: its file now lists the duplicates,
+    // or goes (a failed save keeps the file as it was).
+    if (!F_ApiSimpleSave(newBook, newBookPath.c_str(), 0)) {
+        om_FileDelete(newBookPath.c_str());
         return *failing = newBookPath, StatusCode = StatusBookNotSaved, CancelFlag = 1, 0;
+    }
     if (original != newBook) F_ApiClose(original, 1);
     return newBook;
 }
