@@ -9,6 +9,7 @@
 // case and the kind of separator.
 #include "lib/dialogs/maintenance.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -266,24 +267,28 @@ F_ObjHandleT om_BookSaveAsRenamed(F_ObjHandleT bookId, ConStringT folder, String
     if (dir.empty() || !om_DirExists(dir.c_str())) return SaveFailed(StatusCannotList, failed, dir);
     if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
 
-    // Old path -> new path of every document of the book ("<none>" for a placeholder).
-    std::vector<std::pair<std::string, std::string>> moves;
+    // Old path (as compared) -> new path of every document of the book ("<none>" for a
+    // placeholder); the first entry of a path holds.
+    std::unordered_map<std::string, std::string> moves;
+    std::unordered_set<std::string> targets;
     for (F_ObjHandleT comp : BookDocComponents(bookId)) {
         if (om_CheckUserCancel("")) return SaveFailed(StatusCancelled, failed, "");
         std::string path = HostGetString(bookId, comp, FP_Path);
         if (HostGetString(bookId, comp, FP_ComponentText) == kNoFile) {
-            moves.emplace_back(path, kNoFile);
+            moves.emplace(PathKey(path), kNoFile);
             continue;
         }
         F_ObjHandleT doc = ComponentDoc(bookId, comp, true);
         if (!doc) return SaveFailed(StatusComponentNotOpened, failed, path);
-        moves.emplace_back(path, dir + FileName(HostGetString(0, doc, FP_Path)));
+        std::string target = dir + FileName(HostGetString(0, doc, FP_Path));
+        // Two documents of one file name (from different folders) would be saved over each other,
+        // or one over the other's original: nothing is written.
+        if (!moves.emplace(PathKey(path), target).second) continue;
+        if (!targets.insert(PathKey(target)).second) return SaveFailed(StatusDocNotSaved, failed, path);
     }
     auto newPathOf = [&](const std::string &old) -> const std::string * {
-        std::string key = PathKey(old);
-        for (const auto &m : moves)
-            if (PathKey(m.first) == key) return &m.second;
-        return nullptr;
+        auto it = moves.find(PathKey(old));
+        return it == moves.end() ? nullptr : &it->second;
     };
 
     std::string oldBookPath = HostGetString(0, bookId, FP_Path);
@@ -323,7 +328,8 @@ F_ObjHandleT om_BookSaveAsRenamed(F_ObjHandleT bookId, ConStringT folder, String
             if (!to.empty()) F_ApiSetString(doc, x, FP_XRefFile, to.c_str());
         }
         std::string newPath = target ? *target : dir + FileName(path);
-        if (!om_DocSave(doc, newPath.c_str(), FV_SaveFmtBinary, 0, 0, 0))
+        // In its own kind, as its file name's ending tells (an XML document stays XML).
+        if (!om_DocSave(doc, newPath.c_str(), -1, 0, 0, 0))
             return SaveFailed(StatusDocNotSaved, failed, newPath);
         F_ApiSetString(newBook, newComps[i], FP_Path, newPath.c_str());
     }
