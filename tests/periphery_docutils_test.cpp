@@ -4,10 +4,12 @@
 // the settings merge of a previous installation; also the fixed program starter.
 #include "periphery_fixture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 
 #include "doc_services.h"
+#include "docfile_api.h"
 #include "safe_save.h"
 #include "lib/host/docio.h"
 #include "lib/host/documents.h"
@@ -291,6 +293,35 @@ TEST_F(DocUtils, SettingsMergeOfAPreviousInstallation) {
         EXPECT_EQ(std::filesystem::exists(dir / "old.fm"), withOld);
         for (F_ObjHandleT d; (d = om_DocFindByPath(oldPath)) != 0 || (d = om_DocFindByPath(newPath)) != 0;)
             F_ApiClose(d, 1);
+    }
+}
+
+// Old and new settings paths that name one file, however: the merge is saved to it and the file
+// is kept (it is the file just saved, not a new one to be removed).
+TEST_F(DocUtils, SettingsMergeIntoItsOwnFileKeepsIt) {
+    std::filesystem::create_directories(dir / "sub");
+    const std::string oldPath = Win(dir / "settings.fm");
+    const std::string names[] = {"settings.fm", "SETTINGS.FM", "sub\\..\\settings.fm", "symbolic.fm", "hard.fm"};
+    const std::vector<F_ObjHandleT> before = host::TheSession().openDocs;
+    for (const std::string &name : names) {
+        std::filesystem::remove(dir / "settings.fm");
+        F_ObjHandleT d = NewDoc(oldPath);
+        host::AddElementDef(d, "Setting");
+        ASSERT_NE(0u, om_DocSave(d, oldPath.c_str(), 0, 0, 0, 0));
+        F_ApiClose(d, 1);
+        std::filesystem::remove(dir / "symbolic.fm");
+        std::filesystem::remove(dir / "hard.fm");
+        std::filesystem::create_symlink("settings.fm", dir / "symbolic.fm");
+        std::filesystem::create_hard_link(dir / "settings.fm", dir / "hard.fm");
+
+        F_ObjHandleT merged = om_SettingsMergeInstall(oldPath, Win(dir) + "\\" + name, "Quorvane", "2.0");
+        EXPECT_NE(0u, merged) << name;
+        EXPECT_TRUE(std::filesystem::exists(dir / "settings.fm")) << name;
+        F_ObjHandleT reread = host::OpenDocumentFile(oldPath, false, true);
+        EXPECT_NE(0u, reread) << name;
+        if (reread) EXPECT_NE(0u, F_ApiGetNamedObject(reread, FO_ElementDef, "Setting")) << name;
+        for (F_ObjHandleT open : std::vector<F_ObjHandleT>(host::TheSession().openDocs))
+            if (std::find(before.begin(), before.end(), open) == before.end()) F_ApiClose(open, 1);
     }
 }
 

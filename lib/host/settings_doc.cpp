@@ -6,12 +6,14 @@
 // user welcomed to a new installation. Both: the user is welcomed to the new version and told of
 // the merge, the new document's element definitions and formats are imported into the old one,
 // the new document is closed, the old one saved and then the new file deleted. The new file is
-// deleted only after a save that worked: a failed save keeps it.
+// deleted only after a save that worked (a failed save keeps it), and only when it is not the
+// file just saved.
 #include "lib/host/settings_doc.h"
 
 #include "lib/globals.h"
 #include "lib/host/attributes.h"
 #include "lib/host/docio.h"
+#include "lib/host/system_services.h"
 #include "lib/host/textfiles.h"
 #include "lib/run_state.h"
 #include "lib/strings/heapstr.h"
@@ -41,6 +43,12 @@ void Welcome(const std::string &product, const std::string &version, bool upgrad
                                 : "Welcome to " + product + " " + version +
                                       ", newly installed. Please tell us of any problem you find with the software.";
     F_ApiAlert(text.c_str(), FF_ALERT_CONTINUE_WARN);
+}
+
+// The new settings file goes only once the settings are saved, and never when it is the file
+// just saved (the two paths name one file).
+void DeleteNewFile(F_ObjHandleT saved, const std::string &savedPath, const std::string &newPath) {
+    if (saved && !qv::sys::SameFile(newPath, savedPath)) om_FileCloseAndDelete(0, newPath.c_str());
 }
 
 }  // namespace
@@ -104,7 +112,7 @@ F_ObjHandleT om_SettingsMergeInstall(const std::string &oldPath, const std::stri
     if (!oldDoc) {
         F_ObjHandleT saved = om_DocSave(newDoc, oldPath.c_str(), FV_SaveFmtBinary, 0, 0, 0);
         Welcome(productName, version, false);
-        if (saved) om_FileCloseAndDelete(0, newPath.c_str());  // the new file goes only once its copy is saved
+        DeleteNewFile(saved, oldPath, newPath);
         return saved;
     }
     Welcome(productName, version, true);
@@ -116,9 +124,8 @@ F_ObjHandleT om_SettingsMergeInstall(const std::string &oldPath, const std::stri
     F_ApiAlert("The merge appears to have completed successfully. Please contact Orle Meadow if you notice anything "
                "unusual.",
                FF_ALERT_CONTINUE_WARN);
-    F_ApiClose(newDoc, 1);
-    // The new file goes only once the merged settings are saved.
+    if (newDoc != oldDoc) F_ApiClose(newDoc, 1);
     F_ObjHandleT saved = om_DocSave(oldDoc, oldPath.c_str(), FV_SaveFmtBinary, 0, 0, 0);
-    if (saved) om_FileCloseAndDelete(0, newPath.c_str());
+    DeleteNewFile(saved, oldPath, newPath);
     return saved;
 }
