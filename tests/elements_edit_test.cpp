@@ -36,6 +36,12 @@ TEST_F(Edit, LocationModes) {
         {LocContent, empty, {empty, 0, 0}, {empty, 0, kEnd}},
         {LocContentStart, tcd, {b, tcd, 0}, {b, tcd, 0}},  // text node: 3 acts as 1
         {LocContentEnd, tcd, {b, 0, 0}, {b, 0, 0}},        // and 4 as 2
+        // A text node itself and its content are the node alone, also right after an inline
+        // element (whose end is the same place in the text).
+        {LocElement, tcd, {b, tcd, 0}, {b, 0, 0}},
+        {LocElement, tef, {p1, tef, 0}, {p1, 0, 0}},
+        {LocContent, tef, {p1, tef, 0}, {p1, 0, 0}},
+        {LocElement, tab, {p1, tab, 0}, {p1, b, 0}},
     };
     for (const Case &c : cases) {
         F_ElementRangeT r{};
@@ -47,11 +53,6 @@ TEST_F(Edit, LocationModes) {
     EXPECT_EQ(om_ElementLocation(doc, root, LocBefore, &untouched), 0);
     EXPECT_EQ(untouched.beg.parentId, 1u);
     EXPECT_EQ(om_ElementLocation(doc, 0, LocElement, &untouched), 0);
-    // A text node itself: its text range as element locations.
-    F_ElementRangeT r{};
-    ASSERT_EQ(om_ElementLocation(doc, tcd, LocElement, &r), 1);
-    EXPECT_EQ(r.end.childId, tcd);
-    EXPECT_EQ(r.end.offset, 2);
 }
 
 TEST_F(Edit, FailedLocationsSelectAndWriteNothing) {

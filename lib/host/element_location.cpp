@@ -7,12 +7,6 @@ namespace {
 
 F_ElementLocT Loc(F_ObjHandleT parent, F_ObjHandleT child, IntT offset) { return F_ElementLocT{parent, child, offset}; }
 
-// The text range (1071) of an object as an element range, through the host's conversion.
-F_ElementRangeT TextRangeAsElementRange(F_ObjHandleT docId, F_ObjHandleT elemId) {
-    F_TextRangeT tr = F_ApiGetTextRange(docId, elemId, FP_TextRange);
-    return F_ElementRangeT{F_ApiTextLocToElementLoc(docId, &tr.beg), F_ApiTextLocToElementLoc(docId, &tr.end)};
-}
-
 }  // namespace
 
 IntT om_ElementLocation(F_ObjHandleT docId, F_ObjHandleT elemId, IntT mode, F_ElementRangeT *range) {
@@ -21,6 +15,9 @@ IntT om_ElementLocation(F_ObjHandleT docId, F_ObjHandleT elemId, IntT mode, F_El
     bool tagged = HostIsTagged(docId, elemId);
     if (!tagged && mode == LocContentStart) mode = LocBefore;
     if (!tagged && mode == LocContentEnd) mode = LocAfter;
+    // A text node itself and its content are its text alone: the node between its neighbours,
+    // never a place inside the inline element before it (which its text's start also names).
+    if (!tagged && mode == LocContent) mode = LocElement;
     F_ObjHandleT parent = F_ApiGetId(docId, elemId, FP_ParentElement);
     F_ObjHandleT first = F_ApiGetId(docId, elemId, FP_FirstChildElement);
     F_ObjHandleT next = F_ApiGetId(docId, elemId, FP_NextSiblingElement);
@@ -40,18 +37,10 @@ IntT om_ElementLocation(F_ObjHandleT docId, F_ObjHandleT elemId, IntT mode, F_El
         range->beg = range->end = Loc(elemId, 0, first ? 0 : FV_OBJ_END_OFFSET);
         return 1;
     case LocElement:
-        if (!tagged) {
-            *range = TextRangeAsElementRange(docId, elemId);
-            return 1;
-        }
         range->beg = Loc(parent, elemId, 0);
         range->end = Loc(parent, next, 0);
         return 1;
     case LocContent:
-        if (!tagged) {
-            *range = TextRangeAsElementRange(docId, elemId);
-            return 1;
-        }
         range->beg = Loc(elemId, first, 0);
         range->end = Loc(elemId, 0, first ? 0 : FV_OBJ_END_OFFSET);
         return 1;

@@ -17,7 +17,8 @@ enum ElementLocationMode : IntT {
 
 // Fills *range with the location of elemId in the mode; 1 on success, 0 when docId or elemId is
 // 0, for modes 1 and 2 when the element has no parent, or for a mode outside 1..6 (the range is
-// then left as it was). An untagged element takes mode 1 for 3 and mode 2 for 4.
+// then left as it was). An untagged element (a text node) takes mode 1 for 3, mode 2 for 4 and
+// mode 5 for 6: the node itself, its text alone.
 IntT om_ElementLocation(F_ObjHandleT docId, F_ObjHandleT elemId, IntT mode, F_ElementRangeT *range);
 // Sets the document's element selection to the location; 1 when the location succeeded, else 0
 // with the selection untouched.
