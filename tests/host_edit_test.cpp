@@ -438,27 +438,32 @@ F_ObjHandleT ElementWithId(F_ObjHandleT doc, const std::string &id) {
     return found;
 }
 
-TEST_F(HostEdit, MarkersCrossReferencesConditionsAndColoursSurviveANativeSave) {
-    F_ObjHandleT hypertext = F_ApiNewNamedObject(doc, FO_MarkerType, "Hypertext");
-    F_ObjHandleT draft = F_ApiNewNamedObject(doc, FO_CondFmt, "Draft");
-    F_ObjHandleT review = F_ApiNewNamedObject(doc, FO_CondFmt, "Review");
+// Marks up the element's text ("ab" <B>"cd"</B> "ef"): a Hypertext marker with the text between
+// "a" and "b", the conditions over "bcd", the colour Red over all of it. False when the marker
+// could not be made.
+bool MarkUp(F_ObjHandleT doc, F_ObjHandleT elem, const char *markerText, const std::vector<IntT> &conditions) {
     F_ObjHandleT red = F_ApiNewNamedObject(doc, FO_Color, "Red");
-    // A marker between "a" and "b" of p1.
-    F_TextRangeT whole = F_ApiGetTextRange(doc, p1, FP_TextRange);
+    F_TextRangeT whole = F_ApiGetTextRange(doc, elem, FP_TextRange);
     F_TextLocT inText{whole.beg.objId, whole.beg.offset + 1};
     F_ObjHandleT marker = F_ApiNewAnchoredObject(doc, FO_Marker, &inText);
-    ASSERT_NE(marker, 0u);
-    F_ApiSetString(doc, marker, FP_MarkerText, "openLink <target> & \"more\"");
-    F_ApiSetId(doc, marker, FP_MarkerTypeId, hypertext);
-    // "bcd" of p1 under two conditions, all of it red.
-    whole = F_ApiGetTextRange(doc, p1, FP_TextRange);
+    if (!marker) return false;
+    F_ApiSetString(doc, marker, FP_MarkerText, markerText);
+    F_ApiSetId(doc, marker, FP_MarkerTypeId, F_ApiNewNamedObject(doc, FO_MarkerType, "Hypertext"));
+    whole = F_ApiGetTextRange(doc, elem, FP_TextRange);
     F_TextRangeT bcd{{whole.beg.objId, whole.beg.offset + 1}, {whole.beg.objId, whole.beg.offset + 4}};
-    SetConditions(doc, bcd, {static_cast<IntT>(draft), static_cast<IntT>(review)});
+    SetConditions(doc, bcd, conditions);
     F_PropValT color{};
     color.propIdent = FP_Color;
     color.propVal.valType = FT_Id;
     color.propVal.ival = static_cast<IntT>(red);
     F_ApiSetTextPropVal(doc, &whole, &color);
+    return true;
+}
+
+TEST_F(HostEdit, MarkersCrossReferencesConditionsAndColoursSurviveANativeSave) {
+    F_ObjHandleT draft = F_ApiNewNamedObject(doc, FO_CondFmt, "Draft");
+    F_ObjHandleT review = F_ApiNewNamedObject(doc, FO_CondFmt, "Review");
+    ASSERT_TRUE(MarkUp(doc, p1, "openLink <target> & \"more\"", {static_cast<IntT>(draft), static_cast<IntT>(review)}));
     // A cross-reference to another file in the empty paragraph.
     F_ObjHandleT xe = host::AppendElement(doc, empty, host::AddElementDef(doc, "XRef", FV_FO_XREF));
     host::AppendText(doc, xe, "see page 4");
@@ -533,23 +538,98 @@ TEST_F(HostEdit, CopyPutsPlainTextOnTheClipboardOnlyWhenTheSelectionHoldsNoEleme
     }
 }
 
-// Copied plain text pasted into an element joins the text there and takes the character
-// properties of the character before it, whatever it carried where it was copied.
-TEST_F(HostEdit, PastedPlainTextJoinsTheTextAndTakesThePropertiesBeforeIt) {
+// Plain text copied from a document keeps its character properties where it is pasted, the
+// default ones included, as a copy within the document would; text another application put on
+// the clipboard takes those of the character before it.
+TEST_F(HostEdit, PastedPlainTextKeepsItsCharacterPropertiesAndTextFromElsewhereTakesThoseBeforeIt) {
     F_ObjHandleT draft = F_ApiNewNamedObject(doc, FO_CondFmt, "Draft");
     F_TextRangeT all = F_ApiGetTextRange(doc, p1, FP_TextRange);
     F_TextRangeT justB{{all.beg.objId, 1}, {all.beg.objId, 2}};  // "b" of "ab"
     SetConditions(doc, justB, {static_cast<IntT>(draft)});
+    // "b" (Draft) after "e"; "a" (none) after "b"; text from elsewhere after "f" and after "b".
     Select(doc, {p1, tab, 1}, {p1, tab, 2});
     ASSERT_EQ(F_ApiCopy(doc, 0), 0);
-    // After "e" (no condition) and after "b" (Draft).
     Select(doc, {p1, tef, 1}, {p1, tef, 1});
     ASSERT_EQ(F_ApiPaste(doc, 0), 0);
+    Select(doc, {p1, tab, 0}, {p1, tab, 1});
+    ASSERT_EQ(F_ApiCopy(doc, 0), 0);
     Select(doc, {p1, tab, 2}, {p1, tab, 2});
     ASSERT_EQ(F_ApiPaste(doc, 0), 0);
-    EXPECT_EQ(Outline(p1), "Para('abb' B('cd') 'ebf')");
-    EXPECT_EQ(CharacterProps(doc, p1), "/ Draft/ Draft/ / / / / / ");
+    EXPECT_EQ(Outline(p1), "Para('aba' B('cd') 'ebf')");
+    EXPECT_EQ(CharacterProps(doc, p1), "/ Draft/ / / / / Draft/ / ");
+    host::SetClipboardText("Z");
+    Select(doc, {p1, tab, 2}, {p1, tab, 2});
+    ASSERT_EQ(F_ApiPaste(doc, 0), 0);
+    Select(doc, {p1, tef, 3}, {p1, tef, 3});
+    ASSERT_EQ(F_ApiPaste(doc, 0), 0);
+    EXPECT_EQ(Outline(p1), "Para('abZa' B('cd') 'ebfZ')");
+    EXPECT_EQ(CharacterProps(doc, p1), "/ Draft/ Draft/ / / / / Draft/ / / ");
     ExpectRoundTrip(*this, doc);
+}
+
+// An element cut and pasted, in its document or in another, keeps what the host keeps of its
+// content beside text and attributes: the character runs (conditions, colour, character format),
+// its markers and its cross-references; named objects another document lacks are made there.
+TEST_F(HostEdit, CutAndPasteOfAnElementKeepsTextPropertiesMarkersAndCrossReferences) {
+    F_ObjHandleT draft = F_ApiNewNamedObject(doc, FO_CondFmt, "Draft");
+    ASSERT_TRUE(MarkUp(doc, p1, "openLink x", {static_cast<IntT>(draft)}));
+    // A cross-reference at the end of p1, and "ef" in a character format.
+    F_ObjHandleT xe = host::AppendElement(doc, p1, host::AddElementDef(doc, "XRef", FV_FO_XREF));
+    host::AppendText(doc, xe, "p. 4");
+    F_ObjHandleT xref = F_ApiGetId(doc, xe, FP_Object);
+    F_ApiSetId(doc, xref, FP_XRefFmt, F_ApiNewNamedObject(doc, FO_XRefFmt, "Page"));
+    F_ApiSetString(doc, xref, FP_XRefFile, "other.fm");
+    F_ApiSetString(doc, xref, FP_XRefSrcText, "x9:Para:Target");
+    F_TextRangeT whole = F_ApiGetTextRange(doc, p1, FP_TextRange);
+    F_TextRangeT ef{{whole.beg.objId, whole.beg.offset + 4}, {whole.beg.objId, whole.beg.offset + 6}};
+    F_PropValT format{};
+    format.propIdent = FP_CharTag;
+    format.propVal.valType = FT_String;
+    format.propVal.sval = const_cast<StringT>("Emphasis");
+    F_ApiSetTextPropVal(doc, &ef, &format);
+    const std::string props = CharacterProps(doc, p1);
+    ASSERT_EQ(props, "/Red Draft/Red Draft/Red Draft/Red /Red /Red / / / / ");
+    // Each character's format tag, "-" for none.
+    auto formats = [](F_ObjHandleT d, F_ObjHandleT e) {
+        F_TextRangeT r = F_ApiGetTextRange(d, e, FP_TextRange);
+        std::string out;
+        for (IntT off = r.beg.offset; off < r.end.offset; ++off) {
+            F_TextLocT loc{r.beg.objId, off};
+            F_PropValT v = F_ApiGetTextPropVal(d, &loc, FP_CharTag);
+            out += v.propVal.sval && *v.propVal.sval ? "E" : "-";
+            F_ApiDeallocateString(&v.propVal.sval);
+        }
+        return out;
+    };
+    ASSERT_EQ(formats(doc, p1), "----EE----");
+
+    SelectWhole(doc, p1);
+    ASSERT_EQ(F_ApiCut(doc, 2), 0);
+    F_ObjHandleT other = host::NewDocument("Z:\\t\\other.fm");
+    F_ObjHandleT otherRoot = host::AppendElement(other, 0, host::AddElementDef(other, "Doc"), host::MainFlow(other));
+    const struct {
+        const char *what;
+        F_ObjHandleT doc, parent;
+    } targets[] = {{"the same document", doc, s2}, {"another document", other, otherRoot}};
+    for (const auto &t : targets) {
+        SCOPED_TRACE(t.what);
+        Select(t.doc, {t.parent, 0, 0}, {t.parent, 0, 0});
+        ASSERT_EQ(F_ApiPaste(t.doc, 0), 0);
+        F_ObjHandleT pasted = host::Elem(t.parent)->last;
+        EXPECT_EQ(Outline(pasted), "Para('a' Marker 'b' B('cd') 'ef' XRef('p. 4'))");
+        EXPECT_EQ(CharacterProps(t.doc, pasted), props);
+        EXPECT_EQ(formats(t.doc, pasted), "----EE----");
+        F_ObjHandleT m = F_ApiGetId(0, t.doc, FP_FirstMarkerInDoc);
+        ASSERT_NE(m, 0u);
+        EXPECT_EQ(GetText(t.doc, m, FP_MarkerText), "openLink x");
+        EXPECT_EQ(Names(t.doc, {static_cast<IntT>(F_ApiGetId(t.doc, m, FP_MarkerTypeId))}), "Hypertext");
+        F_ObjHandleT x = F_ApiGetId(0, t.doc, FP_FirstXRefInDoc);
+        ASSERT_NE(x, 0u);
+        EXPECT_EQ(Names(t.doc, {static_cast<IntT>(F_ApiGetId(t.doc, x, FP_XRefFmt))}), "Page");
+        EXPECT_EQ(GetText(t.doc, x, FP_XRefFile), "other.fm");
+        EXPECT_EQ(GetText(t.doc, x, FP_XRefSrcText), "x9:Para:Target");
+    }
+    EXPECT_EQ(F_ApiGetNamedObject(doc, FO_CondFmt, "Draft"), draft);  // found, not made again
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The session clipboard and the calls that fill, read and clear it (see clipboard.h).
 #include "clipboard.h"
-#include "element_objects.h"
 
+#include "docfile_model.h"
 #include "edit_support.h"
 #include "text_props.h"
 
@@ -17,6 +17,14 @@ std::string TextPart(const Element &t, IntT lo, IntT hi) {
     size_t a = Utf8Offset(t.text, static_cast<size_t>(lo));
     size_t b = Utf8Offset(t.text, static_cast<size_t>(hi));
     return t.text.substr(a, b - a);
+}
+
+// The character runs of characters lo..hi of a text node as the clipboard keeps them (empty
+// while they have the default properties).
+std::vector<docfile::RunImage> RunsCopied(F_ObjHandleT node, IntT lo, IntT hi) {
+    const Element *t = Elem(node);
+    if (!t || TextRuns(node).empty()) return {};
+    return docfile::NamedRuns(t->doc, RunsOfSpan(node, lo, hi));
 }
 
 // The fragment a sibling run holds.
@@ -40,6 +48,7 @@ std::vector<FragmentNode> CopyRun(const SiblingRun &run) {
                 FragmentNode t;
                 t.isText = true;
                 t.text = TextPart(*e, lo, hi);
+                t.runs = RunsCopied(c, lo, hi);
                 out.push_back(std::move(t));
             }
         } else {
@@ -58,7 +67,21 @@ ClipboardContent ContentOf(std::vector<FragmentNode> nodes) {
     for (const FragmentNode &n : nodes)
         if (!n.isText) allText = false;
     if (allText) {
-        for (const FragmentNode &n : nodes) cb.text += n.text;
+        cb.fromDocument = true;
+        bool marked = false;
+        for (const FragmentNode &n : nodes) {
+            cb.text += n.text;
+            marked = marked || !n.runs.empty();
+        }
+        if (marked)  // each node's runs, the default properties for a node without any
+            for (const FragmentNode &n : nodes) {
+                if (n.runs.empty()) {
+                    docfile::RunImage plain;
+                    plain.length = static_cast<uint32_t>(Utf8Length(n.text));
+                    cb.runs.push_back(std::move(plain));
+                }
+                cb.runs.insert(cb.runs.end(), n.runs.begin(), n.runs.end());
+            }
         cb.empty = cb.text.empty();
     } else {
         cb.structured = true;
@@ -102,11 +125,23 @@ bool ContentRun(Document &d, SiblingRun &run) {
     return true;
 }
 
-// The text of a run that holds text nodes only, as CopyRun would gather it; false when the run
-// holds an element (`out` then holds part of the text).
-bool RunText(const SiblingRun &run, std::string &out) {
+// The text of a run that holds text nodes only, as CopyRun would gather it, and its character
+// runs (left empty while every character has the default properties); false when the run holds
+// an element (`out` then holds part of the text).
+bool RunText(const SiblingRun &run, std::string &out, std::vector<PropRun> &runs) {
     if (!run.parent) return false;
     size_t limit = ElementStoreSize() + 1;
+    IntT plain = 0;  // the characters gathered before the first one with properties of its own
+    auto keepRuns = [&](F_ObjHandleT node, IntT lo, IntT hi) {
+        if (hi <= lo) return;
+        if (runs.empty() && TextRuns(node).empty()) {
+            plain += hi - lo;
+            return;
+        }
+        if (runs.empty() && plain > 0) runs.push_back(PropRun{plain, {}});
+        std::vector<PropRun> span = RunsOfSpan(node, lo, hi);
+        runs.insert(runs.end(), span.begin(), span.end());
+    };
     for (F_ObjHandleT c = run.first; c && limit--;) {
         Element *e = Elem(c);
         if (!e) break;
@@ -117,10 +152,14 @@ bool RunText(const SiblingRun &run, std::string &out) {
         size_t a = Utf8Offset(e->text, static_cast<size_t>(lo));
         if (!last) {
             out.append(e->text, a);  // from `lo` to the end: nothing when lo is past it
+            keepRuns(c, lo, TextLength(*e));
             c = e->next;
             continue;
         }
-        if (run.stopOff > lo) out.append(e->text, a, Utf8Offset(e->text, static_cast<size_t>(run.stopOff)) - a);
+        if (run.stopOff > lo) {
+            out.append(e->text, a, Utf8Offset(e->text, static_cast<size_t>(run.stopOff)) - a);
+            keepRuns(c, lo, ClampOffset(*e, run.stopOff));
+        }
         break;
     }
     return true;
@@ -135,11 +174,14 @@ bool CopySelection(F_ObjHandleT doc) {
     // the room the clipboard's text before it had, so that copy after copy allocates nothing.
     static std::string text;
     text.clear();
-    if (RunText(run, text)) {
+    std::vector<PropRun> runs;
+    if (RunText(run, text, runs)) {
         gClipboard.structured = false;
         gClipboard.nodes.clear();
         gClipboard.empty = text.empty();
         gClipboard.text.swap(text);
+        gClipboard.fromDocument = true;
+        gClipboard.runs = docfile::NamedRuns(doc, runs);
         if (text.capacity() > (size_t(1) << 16)) std::string().swap(text);  // a long text is not kept
         return true;
     }
@@ -177,6 +219,10 @@ bool PasteAt(F_ObjHandleT doc, F_ElementLocT at) {
         F_ObjHandleT node = 0;
         IntT end = 0;
         if (!InsertTextAt(doc, at, gClipboard.text, node, end)) return false;
+        if (gClipboard.fromDocument) {
+            IntT len = static_cast<IntT>(Utf8Length(gClipboard.text));
+            SetRunsOfSpan(node, end - len, len, docfile::RunsInDocument(doc, gClipboard.runs));
+        }
         d->sel.textView = false;
         d->sel.er.beg = d->sel.er.end = F_ElementLocT{Elem(node)->parent, node, end};
         return true;
@@ -236,6 +282,7 @@ FragmentNode CopySubtree(F_ObjHandleT elem) {
         n.isText = !e->def;
         n.misc = e->misc;
         n.text = e->text;
+        if (n.isText) n.runs = RunsCopied(elem, 0, TextLength(*e));
         return n;
     }
     ElementDef *def = Def(e->def);
@@ -245,17 +292,7 @@ FragmentNode CopySubtree(F_ObjHandleT elem) {
     n.pgfFormat = def->pgfFormat;
     n.attrDefs = def->attrs;
     n.attrs = e->attrs.ToVector();
-    if (def->type == FV_FO_MARKER) {
-        F_ObjHandleT obj = ObjectForElement(e->doc, elem, FV_FO_MARKER, FO_Marker);
-        StringT text = F_ApiGetString(e->doc, obj, FP_MarkerText);
-        n.markerText = text ? text : "";
-        F_ApiDeallocateString(&text);
-        if (F_ObjHandleT type = F_ApiGetId(e->doc, obj, FP_MarkerTypeId)) {
-            StringT name = F_ApiGetString(e->doc, type, FP_Name);
-            n.markerType = name ? name : "";
-            F_ApiDeallocateString(&name);
-        }
-    }
+    docfile::ExtractObjectProps(e->doc, elem, def->type, n.objectProps);
     for (F_ObjHandleT c = e->first; c; c = Elem(c)->next) n.children.push_back(CopySubtree(c));
     return n;
 }
@@ -263,22 +300,17 @@ FragmentNode CopySubtree(F_ObjHandleT elem) {
 F_ObjHandleT BuildFragment(F_ObjHandleT doc, const FragmentNode &n) {
     if (n.isText) {
         F_ObjHandleT t = NewElement(doc, 0);
-        if (t) Elem(t)->text = n.text;
+        if (!t) return 0;
+        Elem(t)->text = n.text;
+        if (!n.runs.empty()) SetTextRuns(t, docfile::RunsInDocument(doc, n.runs));
         return t;
     }
     if (n.misc) return NewMisc(doc, n.misc == kMiscComment, n.text);
     F_ObjHandleT id = NewElement(doc, DefinitionFor(doc, n));
     if (!id) return 0;
     Elem(id)->attrs = n.attrs;
-    if (n.defType == FV_FO_MARKER && (!n.markerText.empty() || !n.markerType.empty())) {
-        F_ObjHandleT obj = ObjectForElement(doc, id, FV_FO_MARKER, FO_Marker);
-        F_ApiSetString(doc, obj, FP_MarkerText, n.markerText.c_str());
-        if (!n.markerType.empty()) {
-            F_ObjHandleT type = FindNamed(doc, FO_MarkerType, n.markerType);
-            if (!type) type = AddNamed(doc, FO_MarkerType, n.markerType);
-            F_ApiSetId(doc, obj, FP_MarkerTypeId, type);
-        }
-    }
+    if (!n.objectProps.empty())
+        if (const ElementDef *def = Def(Elem(id)->def)) docfile::BuildObjectProps(doc, id, def->type, n.objectProps);
     for (const FragmentNode &c : n.children)
         if (F_ObjHandleT k = BuildFragment(doc, c)) LinkChild(id, k, 0);
     return id;

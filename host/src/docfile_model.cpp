@@ -60,7 +60,8 @@ F_ObjHandleT NamedFor(F_ObjHandleT doc, int kind, const std::string &name) {
     return id ? id : AddNamed(doc, kind, name);
 }
 
-// Appends the stored properties of the object element `elem` (of kind elemKind) stands for.
+}  // namespace
+
 void ExtractObjectProps(F_ObjHandleT doc, F_ObjHandleT elem, IntT elemKind, std::vector<ObjectPropImage> &out) {
     F_ObjHandleT obj = 0;
     for (const ObjectPropRule &r : kObjectProps) {
@@ -79,8 +80,6 @@ void ExtractObjectProps(F_ObjHandleT doc, F_ObjHandleT elem, IntT elemKind, std:
     }
 }
 
-// Sets the properties an image keeps for the object `elem` (of kind elemKind) stands for;
-// properties its kind does not have are ignored.
 void BuildObjectProps(F_ObjHandleT doc, F_ObjHandleT elem, IntT elemKind, const std::vector<ObjectPropImage> &props) {
     F_ObjHandleT obj = ObjectOfElement(doc, elem, elemKind);
     if (!obj) return;
@@ -101,25 +100,22 @@ void BuildObjectProps(F_ObjHandleT doc, F_ObjHandleT elem, IntT elemKind, const 
     }
 }
 
-// The runs of a text node, when any carries a colour, a condition, a character format, the flag
-// or a change bar.
-std::vector<RunImage> ExtractRuns(F_ObjHandleT doc, F_ObjHandleT node) {
-    std::vector<RunImage> runs;
+std::vector<RunImage> NamedRuns(F_ObjHandleT doc, const std::vector<PropRun> &runs) {
+    std::vector<RunImage> named;
     bool marked = false;
-    for (const PropRun &r : TextRuns(node)) {
+    for (const PropRun &r : runs) {
         RunImage ri{r.len > 0 ? static_cast<uint32_t>(r.len) : 0, NameOf(doc, r.props.color), {}, r.props.charFormat,
                     r.props.flag, r.props.changeBar};
         for (IntT c : r.props.conditions)
             if (std::string name = NameOf(doc, static_cast<F_ObjHandleT>(c)); !name.empty()) ri.conditions.push_back(name);
         marked = marked || !ri.color.empty() || !ri.conditions.empty() || !ri.charFormat.empty() || ri.flag || ri.changeBar;
-        runs.push_back(std::move(ri));
+        named.push_back(std::move(ri));
     }
-    if (!marked) runs.clear();
-    return runs;
+    if (!marked) named.clear();
+    return named;
 }
 
-// Gives a text node the colours and conditions of an image's runs.
-void BuildRuns(F_ObjHandleT doc, F_ObjHandleT node, const std::vector<RunImage> &runs) {
+std::vector<PropRun> RunsInDocument(F_ObjHandleT doc, const std::vector<RunImage> &runs) {
     std::vector<PropRun> out;
     for (const RunImage &ri : runs) {
         PropRun r;
@@ -132,8 +128,10 @@ void BuildRuns(F_ObjHandleT doc, F_ObjHandleT node, const std::vector<RunImage> 
             if (F_ObjHandleT id = NamedFor(doc, FO_CondFmt, c)) r.props.conditions.push_back(static_cast<IntT>(id));
         out.push_back(std::move(r));
     }
-    SetTextRuns(node, std::move(out));
+    return out;
 }
+
+namespace {
 
 // What a document's file said that the object model has no place for: kept per document so a
 // save can write it back. Entries of closed documents are dropped as new ones come.
@@ -330,7 +328,8 @@ F_ObjHandleT BuildDocument(DocImage &image, const std::string &windowsPath, bool
                 }
             if (auto p = image.objectProps.find(i); p != image.objectProps.end())
                 if (const ElementDef *def = Def(e->def)) BuildObjectProps(doc, id, def->type, p->second);
-            if (auto r = image.textRuns.find(i); r != image.textRuns.end() && !e->def) BuildRuns(doc, id, r->second);
+            if (auto r = image.textRuns.find(i); r != image.textRuns.end() && !e->def)
+                SetTextRuns(id, RunsInDocument(doc, r->second));
         }
     }
     image.nodes = ChunkedList<NodeImage>();
@@ -484,7 +483,7 @@ bool ExtractDocument(F_ObjHandleT doc, DocImage &image) {
             } else if (!e.def) {
                 n.def = kTextNode;
                 image.text.Add(n, e.text);
-                if (std::vector<RunImage> runs = ExtractRuns(doc, cur); !runs.empty())
+                if (std::vector<RunImage> runs = NamedRuns(doc, TextRuns(cur)); !runs.empty())
                     image.textRuns[static_cast<int32_t>(image.nodes.size())] = std::move(runs);
             } else {
                 auto di = defIndex.find(e.def);

@@ -9,8 +9,21 @@
 #include "docfile_entity_text.h"
 #include "docfile_image.h"
 #include "fdk.h"
+#include "text_props.h"
 
 namespace host::docfile {
+
+// The properties an image keeps for the object an element of kind elemKind stands for (a
+// marker's text and type, a cross-reference's format, file and source, a table row's
+// conditions), named objects by their names: appended to `out`, and set on such an element of
+// doc (named objects it lacks are made; properties its kind does not have are ignored).
+void ExtractObjectProps(F_ObjHandleT doc, F_ObjHandleT elem, IntT elemKind, std::vector<ObjectPropImage> &out);
+void BuildObjectProps(F_ObjHandleT doc, F_ObjHandleT elem, IntT elemKind, const std::vector<ObjectPropImage> &props);
+// Character runs of doc as an image keeps them (colours and conditions by name); empty when no
+// run carries a colour, a condition, a character format, the flag or a change bar. And back:
+// the runs an image's runs make in doc, named objects it lacks made.
+std::vector<RunImage> NamedRuns(F_ObjHandleT doc, const std::vector<PropRun> &runs);
+std::vector<PropRun> RunsInDocument(F_ObjHandleT doc, const std::vector<RunImage> &runs);
 
 // Opens a new document in the session from a complete image: catalog, formats, flows, the
 // element trees with attributes and stored unique ids (elements without one, or with one

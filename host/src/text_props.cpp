@@ -197,6 +197,26 @@ IntT RunsLength(const std::vector<PropRun> &runs) {
 
 }  // namespace
 
+std::vector<PropRun> RunsOfSpan(F_ObjHandleT textNode, IntT lo, IntT hi) {
+    if (hi <= lo) return {};
+    return CutRuns(RunsCovering(textNode, hi), lo, hi);
+}
+
+void SetRunsOfSpan(F_ObjHandleT textNode, IntT off, IntT len, std::vector<PropRun> runs) {
+    Element *t = Elem(textNode);
+    if (!t || t->def || len <= 0) return;
+    if (runs.empty() && !gRuns.count(textNode)) return;  // default properties already
+    IntT total = TextLength(*t);
+    std::vector<PropRun> span = CutRuns(runs, 0, len);
+    if (IntT have = RunsLength(span); have < len) span.push_back(PropRun{len - have, runs.empty() ? TextProps{} : runs.back().props});
+    std::vector<PropRun> all = RunsCovering(textNode, total);
+    std::vector<PropRun> out = CutRuns(all, 0, off);
+    out.insert(out.end(), span.begin(), span.end());
+    std::vector<PropRun> rest = CutRuns(all, off + len, total);
+    out.insert(out.end(), rest.begin(), rest.end());
+    SetTextRuns(textNode, std::move(out));
+}
+
 void TextRunsSplit(F_ObjHandleT first, F_ObjHandleT second, IntT off) {
     auto it = gRuns.find(first);
     if (it == gRuns.end()) return;

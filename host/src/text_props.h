@@ -30,6 +30,11 @@ struct PropRun {
 const std::vector<PropRun> &TextRuns(F_ObjHandleT textNode);
 // Replaces a text node's runs (file readers); adjacent equal runs are merged.
 void SetTextRuns(F_ObjHandleT textNode, std::vector<PropRun> runs);
+// The runs of characters lo..hi of a text node (its last run reaching to its end).
+std::vector<PropRun> RunsOfSpan(F_ObjHandleT textNode, IntT lo, IntT hi);
+// Gives the `len` characters of a text node from `off` the runs given (the last one reaching to
+// the span's end; none: the default properties).
+void SetRunsOfSpan(F_ObjHandleT textNode, IntT off, IntT len, std::vector<PropRun> runs);
 // The properties of a text node's character at `off`.
 TextProps PropsAt(F_ObjHandleT textNode, IntT off);
 // Keeping the runs in step with the text: a node split at a character (the second part moves to
