@@ -135,17 +135,12 @@ NWActionError om_NWMoveElement(F_ObjHandleT doc, F_ObjHandleT elem, IntT directi
     default:
         break;
     }
-    om_ElementSelectSelf(doc, sibling);
-    FA_errno = 0;
-    F_ApiCut(doc, 2);
-    if (FA_errno) return NWResult::MoveRefused;  // a refused cut pastes nothing
-    F_ObjHandleT before = up ? F_ApiGetId(doc, elem, FP_NextSiblingElement) : elem;
-    F_ElementRangeT point{{parent, before, 0}, {parent, before, 0}};
-    F_ApiSetElementRange(0, doc, FP_ElementSelection, &point);
-    F_ApiPaste(doc, 0);
-    NWActionError result = FA_errno ? NWResult::MoveRefused : 0;
-    om_DocGoToObject(doc, elem);
-    return result;
+    // A refusal leaves the document as it was. A text node moved up past an element joins the
+    // text before it and is gone as a node of its own: the selection then stays where the host
+    // left it, at the start of the moved text.
+    if (!om_ElementSwapWithSibling(doc, elem, up)) return NWResult::MoveRefused;
+    if (F_ApiGetObjectType(doc, elem) == FO_Element) om_DocGoToObject(doc, elem);
+    return 0;
 }
 
 IntT om_NWInsertElement(F_ObjHandleT doc, F_ObjHandleT elem, const std::string &defName, NWElementAction code) {

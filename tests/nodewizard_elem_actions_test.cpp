@@ -249,6 +249,52 @@ TEST_F(ElementActions, MoveKeepsTheMovedElementAndCopyThenPasteMakesNewElements)
     EXPECT_EQ(DocTree(doc), "Doc(Sec#s1(Title('T') Para#p2('b') Para#p1('a')) Sec#s2(Para#p2('b')))");
 }
 
+// Move up and Move down beside text: the swap the user sees, text on both sides of a node that
+// leaves joining; a move the host cannot make (no element ids left for the sibling's copy)
+// changes nothing and is reported.
+TEST_F(ElementActions, MovesBesideTextSwapAsTheUserSeesThemOrChangeNothing) {
+    struct Case {
+        const char *what;
+        IntT action;
+        int node;  // the paragraph's child moved, from 0
+        bool idsLeft;
+        NWActionError result;
+        const char *para;  // the paragraph afterwards
+    } cases[] = {
+        {"a text up past an element", 12, 2, true, 0, "Para#m('one  mid ' Box('bold') Note('it') ' end')"},
+        {"a text down past an element", 13, 2, true, 0, "Para#m('one ' Box('bold') Note('it') ' mid  end')"},
+        {"the last text up", 12, 4, true, 0, "Para#m('one ' Box('bold') ' mid  end' Note('it'))"},
+        {"an element up past a text", 12, 1, true, 0, "Para#m(Box('bold') 'one  mid ' Note('it') ' end')"},
+        {"an element down past a text", 13, 1, true, 0, "Para#m('one  mid ' Box('bold') Note('it') ' end')"},
+        {"the first text up", 12, 0, true, 318, nullptr},
+        {"a text up, no ids left", 12, 2, false, 322, nullptr},
+        {"a text down, no ids left", 13, 2, false, 322, nullptr},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        SCOPED_TRACE(c.what);
+        F_ObjHandleT m = host::AppendElement(doc, s2, host::FindElementDef(doc, "Para"));
+        host::SetAttribute(doc, m, "id", {"m"});
+        host::AppendText(doc, m, "one ");
+        host::AppendText(doc, host::AppendElement(doc, m, host::FindElementDef(doc, "Box")), "bold");
+        host::AppendText(doc, m, " mid ");
+        host::AppendText(doc, host::AppendElement(doc, m, host::FindElementDef(doc, "Note")), "it");
+        host::AppendText(doc, m, " end");
+        const std::string before = Tree(m);
+        F_ObjHandleT node = host::Elem(m)->first;
+        for (int i = 0; i < c.node; ++i) node = host::Elem(node)->next;
+        if (!c.idsLeft) host::SetLastObjectCounter(FO_Element, host::NextCounter(FO_Element) - 1);
+        NodeWizardQuery.elementAction = c.action;
+        EXPECT_EQ(om_NWPerformElemAction(doc, node, 0, 0), c.result);
+        host::SetLastObjectCounter(FO_Element, host::kLastCounter);
+        EXPECT_EQ(Tree(m), c.para ? c.para : before.c_str());
+        EXPECT_EQ(c.result ? NodeWizardQuery.elemFailures : NodeWizardRun.elemSuccesses, 1u);
+        if (c.node == 1) {
+            EXPECT_EQ(Tree(node), "Box('bold')");  // an element moved keeps its id
+        }
+    }
+}
+
 TEST_F(ElementActions, ABatchFindsEachDocumentsOwnDefinitionByName) {
     F_ObjHandleT other = host::NewDocument("Z:\\t\\other.fm");
     F_ObjHandleT otherPara = host::AddElementDef(other, "Para");

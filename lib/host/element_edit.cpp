@@ -64,14 +64,34 @@ IntT om_ElementMove(F_ObjHandleT docId, F_ObjHandleT elemId, IntT direction) {
     bool tablePart = kind == FV_FO_TBL_TITLE || kind == FV_FO_TBL_HEADING || kind == FV_FO_TBL_BODY ||
                      kind == FV_FO_TBL_FOOTING || kind == FV_FO_TBL_CELL;
     if (!parent || !sibling || tablePart) return StatusNotPossible;
-    om_ElementSelectWhole(docId, sibling);
-    F_ApiCut(docId, 2);
-    if (FA_errno != 0) return StatusNotPossible;  // nothing may be pasted after a refused cut
+    return om_ElementSwapWithSibling(docId, elemId, up) ? 0 : StatusNotPossible;
+}
+
+bool om_ElementSwapWithSibling(F_ObjHandleT docId, F_ObjHandleT elemId, bool up) {
+    const IntT sibling = up ? FP_PrevSiblingElement : FP_NextSiblingElement;
+    FA_errno = 0;
+    F_ObjHandleT parent = F_ApiGetId(docId, elemId, FP_ParentElement);
+    F_ObjHandleT other = F_ApiGetId(docId, elemId, sibling);
+    if (!parent || !other || FA_errno) return false;
+    // The sibling is copied and its copy pasted first: a refusal of either leaves the document as
+    // it was. Cutting it first would join a text node moved past an element to the text on the
+    // element's other side, and the element's other side would be lost with it.
+    om_ElementSelectWhole(docId, other);
+    F_ApiCopy(docId, 0);
+    if (FA_errno) return false;
     F_ObjHandleT before = up ? F_ApiGetId(docId, elemId, FP_NextSiblingElement) : elemId;
     F_ElementRangeT ip{F_ElementLocT{parent, before, 0}, F_ElementLocT{parent, before, 0}};
     F_ApiSetElementRange(0, docId, FP_ElementSelection, &ip);
     F_ApiPaste(docId, 0);
-    return FA_errno == 0 ? 0 : StatusNotPossible;
+    if (FA_errno) return false;
+    // The sibling itself, found again beside the element (pasted text may have joined a
+    // neighbour, never the element's own neighbour on that side), goes: text on both sides of it
+    // becomes one.
+    other = F_ApiGetId(docId, elemId, sibling);
+    if (!other) return false;
+    om_ElementSelectWhole(docId, other);
+    F_ApiClear(docId, 0);
+    return FA_errno == 0;
 }
 
 void om_DocGoToObject(F_ObjHandleT docId, F_ObjHandleT objId) {

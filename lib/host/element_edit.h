@@ -16,9 +16,15 @@ IntT om_ElementInsertText(F_ObjHandleT docId, F_ObjHandleT elemId, const std::st
 // Deletes the element's whole content; 0, or StatusNoDocument / StatusNoObject.
 IntT om_ElementClearContent(F_ObjHandleT docId, F_ObjHandleT elemId);
 // Moves the element before its previous sibling (direction 1) or after its next sibling (other
-// values) by cutting that sibling and pasting it on the other side; 0, 200, 201 or 222. A cut that
-// fails returns 222 with nothing pasted.
+// values) by moving that sibling to its other side (om_ElementSwapWithSibling); 0, 200, 201 or
+// 222, which leaves the document as it was.
 IntT om_ElementMove(F_ObjHandleT docId, F_ObjHandleT elemId, IntT direction);
+// Swaps an element and its previous (up) or next sibling as the user sees them: the sibling goes
+// to the element's other side as a copy (new ids, also left on the clipboard) and the element
+// keeps its id; a text node moved up past an element joins the text before that element, one
+// moved down the text after it. False when there is no such sibling or the host refuses the copy
+// or the paste, with the document as it was.
+bool om_ElementSwapWithSibling(F_ObjHandleT docId, F_ObjHandleT elemId, bool up);
 // Shows an element, paragraph or flow to the user: activates the document, switches the current
 // page to one of the target's page kind, scrolls and selects.
 void om_DocGoToObject(F_ObjHandleT docId, F_ObjHandleT objId);

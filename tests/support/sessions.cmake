@@ -56,6 +56,15 @@ function(qv_expect_not text what)
   endif()
 endfunction()
 
+# The text holds `count` matches of the regular expression `regex`; `what` names them.
+function(qv_expect_count text regex count what)
+  string(REGEX MATCHALL "${regex}" found "${text}")
+  list(LENGTH found n)
+  if(NOT n EQUAL ${count})
+    message(FATAL_ERROR "${n} ${what}, expected ${count}, in:\n${text}")
+  endif()
+endfunction()
+
 # The file at `path` holds exactly `content`, byte for byte (compared as hex: reading as text
 # turns CR LF into LF). Where the two read alike as text, the bytes of both are shown.
 function(qv_expect_file path content)
