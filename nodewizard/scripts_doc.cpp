@@ -60,6 +60,11 @@ std::string Version1Of(F_ObjHandleT doc) {
 
 bool OnScreen(F_ObjHandleT doc) { return F_ApiGetInt(0, doc, FP_IsOnScreen) != 0; }
 
+// True when the document's Version1 holds the hidden-copy mark (ignoring case).
+bool IsMarked(F_ObjHandleT doc) {
+    return qv::FoldCase(Version1Of(doc)).find(qv::FoldCase(kHiddenCopyMark)) != std::string::npos;
+}
+
 // True when the document's path, or its file name, is the path (normalised, ignoring case).
 bool IsNamed(F_ObjHandleT doc, const std::string &path) {
     std::string p = DocPathNormalized(HostGetString(0, doc, FP_Path));
@@ -141,8 +146,16 @@ std::string om_NWSFirstPgf(F_ObjHandleT doc, F_ObjHandleT elem, IntT maxChars) {
 std::string om_NWSHiddenCopyMarker(const std::string &path) { return PathForm(path, 1) + kHiddenCopyMark; }
 
 bool qv_NWSIsHiddenCopy(F_ObjHandleT doc) {
-    return doc && F_OBJ_KIND(doc) == FO_Doc && !OnScreen(doc) &&
-           qv::FoldCase(Version1Of(doc)).find(qv::FoldCase(kHiddenCopyMark)) != std::string::npos;
+    return doc && F_OBJ_KIND(doc) == FO_Doc && !OnScreen(doc) && IsMarked(doc);
+}
+
+void qv_NWSAdoptShownCopy(F_ObjHandleT doc) {
+    F_ObjHandleT root = doc && om_DocIsOpen(doc) && OnScreen(doc) && IsMarked(doc) ? MainRoot(doc) : 0;
+    if (!root) return;
+    om_AttrSetValues(doc, root, "Version1", -1, HiddenCopyVersion.doc == doc ? HiddenCopyVersion.values
+                                                                              : std::vector<std::string>{}, 0);
+    if (HiddenCopyVersion.doc == doc) HiddenCopyVersion = HiddenCopyVersionT{};
+    FA_errno = 0;
 }
 
 F_ObjHandleT qv_NWSUserDocument(F_ObjHandleT doc) {
@@ -181,7 +194,10 @@ F_ObjHandleT om_NWSOpenScriptsDocument(IntT kind, IntT openFlag, IntT reportFlag
         } else {
             result = om_DocOpen(path.c_str(), 0, 0, 1, 1, 1, 1);
             F_ObjHandleT root = result ? MainRoot(result) : 0;
-            if (root) om_AttrSetValues(result, root, "Version1", -1, {marker}, 0);
+            if (root) {
+                HiddenCopyVersion = {result, om_AttrGetValues(result, root, "Version1", -1, 0, 0)};
+                om_AttrSetValues(result, root, "Version1", -1, {marker}, 0);
+            }
         }
     }
     if (!result && reportFlag == 1)

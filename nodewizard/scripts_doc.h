@@ -32,6 +32,9 @@ bool qv_NWSIsHiddenCopy(F_ObjHandleT doc);
 // The document a script's file actions take for doc: for a hidden working copy the user's own
 // window of the same file when one is open, else 0; any other document (or book) is itself.
 F_ObjHandleT qv_NWSUserDocument(F_ObjHandleT doc);
+// A hidden working copy brought on screen (palette Edit) is the user's document from then on: its
+// Version1 gets back the values its file holds, so that saving it never writes the marker.
+void qv_NWSAdoptShownCopy(F_ObjHandleT doc);
 // The hidden-copy marker of a scripts-document path: the path in forward-slash form followed
 // by "HIDDEN_COPY".
 std::string om_NWSHiddenCopyMarker(const std::string &path);

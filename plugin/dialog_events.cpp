@@ -186,6 +186,7 @@ void EditScriptOrEvent(const DialogEvent &e) {
                                  ? om_NWSFindScript(doc, name.c_str(), 0, 1)
                                  : om_NWSFindEvent(doc, name, 0, om_DlgGetState(e.dlg, NWSPaletteItem::Events) + 1);
         if (found) om_DocGoToObject(doc, found);
+        qv_NWSAdoptShownCopy(doc);
     }
 }
 void ClosePalette(const DialogEvent &e) {

@@ -5,6 +5,7 @@
 std::vector<ScriptEventMatches> ScriptEventRegistry;
 std::vector<F_ObjHandleT> ScriptEventsReported;
 ScriptParamsT ScriptParams;
+HiddenCopyVersionT HiddenCopyVersion;
 IntT NWSUnescapeValues = 0;
 IntT NWSAskUnknownElements = 1;
 
@@ -14,6 +15,7 @@ namespace {
     ScriptEventRegistry.clear();
     ScriptEventsReported.clear();
     ScriptParams = ScriptParamsT{};
+    HiddenCopyVersion = HiddenCopyVersionT{};
     NWSUnescapeValues = 0;
     NWSAskUnknownElements = 1;
 });

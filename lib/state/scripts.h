@@ -35,6 +35,14 @@ struct ScriptParamsT {
 };
 extern ScriptParamsT ScriptParams;
 
+// The hidden working copy opened last and the values its Version1 had before the marker replaced
+// them, put back when the copy comes on screen as the user's document.
+struct HiddenCopyVersionT {
+    F_ObjHandleT doc = 0;
+    std::vector<std::string> values;
+};
+extern HiddenCopyVersionT HiddenCopyVersion;
+
 // The unescape flag of script values: 0 until the first run, 1 afterwards.
 extern IntT NWSUnescapeValues;
 // Ask-once flag of the notice about elements the interpreter does not know (set at start-up).

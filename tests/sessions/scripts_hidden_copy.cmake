@@ -8,6 +8,8 @@
 # The active document: after every run it is one the user sees. Set_active_file naming the
 # scripts file takes the user's own window once it is open; a run a client pointed at the hidden
 # copy leaves the document that was active.
+# Editing: once the palette's Edit has brought the copy on screen it is the user's document, and
+# saving it writes the file's own Version1.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 include(${SOURCE_DIR}/tests/support/sessions.cmake)
@@ -74,3 +76,14 @@ qv_expect("${client}" "document \"data.xml\" path \"${win_work}\\data.xml\" acti
 qv_expect_not("${client}" "active hidden")
 qv_expect("${window}" "Script run on ${win_work}\\scripts.xml\n")
 qv_expect("${window}" "document \"scripts.xml\" path \"${win_work}\\scripts.xml\" active\n")
+
+# Editing: the palette's Edit shows a script in the hidden copy, which from then on is the user's
+# document; saving it writes the file's own Version1, not the copy's marker.
+qv_run_session(edit ${WORK_DIR}/appdata "${start}command Quorvane_Cmd_Node_Wizard_Scripts
+dialog qv_DialogNWScripts \"press 18\"
+save scripts.xml
+")
+qv_expect("${out}" "selected /NodeWizardScripts[1]/NodeWizardScript[1] in \"scripts.xml\"")
+file(READ ${WORK_DIR}/scripts.xml saved)
+qv_expect("${saved}" "<NodeWizardScripts Version1=\"v7\">")
+qv_expect_not("${saved}" "HIDDEN_COPY")
