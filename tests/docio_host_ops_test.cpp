@@ -143,6 +143,30 @@ TEST_F(HostOps, CellsRowsAndFinders) {
     EXPECT_EQ("7", CellAt(2, 2));
 }
 
+// A flow and a table longer than any step count a walk might stop at: the last paragraph is the
+// flow's last, and the row finders reach the table's last row.
+TEST_F(HostOps, LongFlowsAndTablesAreWalkedToTheEnd) {
+    constexpr int kMany = 150000;
+    F_ObjHandleT longDoc = host::NewDocument("Z:\\t\\long.fm");
+    F_ObjHandleT docDef = host::AddElementDef(longDoc, "Doc");
+    F_ObjHandleT para = host::AddElementDef(longDoc, "Para", FV_FO_CONTAINER, "Body");
+    F_ObjHandleT root = host::AppendElement(longDoc, 0, docDef, host::MainFlow(longDoc));
+    for (int i = 0; i < kMany; ++i) host::AppendElement(longDoc, root, para);
+    host::AppendText(longDoc, host::AppendElement(longDoc, root, para), "last");
+    EXPECT_EQ("last", Take(om_PgfText(longDoc, om_FlowLastPgf(longDoc, "", 1), -1, 0, 0)));
+
+    // Heading, two body rows, then kMany more body rows; the last one gets a text.
+    ASSERT_EQ(0, F_ApiAddRows(doc, F_ApiGetId(doc, table, FP_LastRowInTbl), FV_Below, kMany));
+    F_ObjHandleT last = F_ApiGetId(doc, table, FP_LastRowInTbl);
+    const IntT rows = kMany + 3;
+    ASSERT_NE(0u, om_CellSetText(doc, table, 0, rows, 2, "far", 0));
+    EXPECT_EQ("far", Take(om_CellText(doc, last, 2, 0, 0, 0)));
+    EXPECT_EQ(last, om_TableFindRow(doc, table, 2, "FAR", 0, 1));
+    EXPECT_EQ(last, om_TableNthRowOfType(doc, table, rows, -1));
+    EXPECT_EQ(last, om_TableNthRowOfType(doc, table, rows - 1, 1));
+    EXPECT_EQ(0u, om_TableNthRowOfType(doc, table, rows + 1, -1));
+}
+
 TEST_F(HostOps, AddRowsAboveAndBelow) {
     F_ObjHandleT oldFirst = F_ApiGetId(doc, table, FP_FirstRowInTbl);
     F_ObjHandleT got = om_TableAddRows(doc, table, 1, 3);

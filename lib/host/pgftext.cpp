@@ -8,7 +8,8 @@
 
 namespace {
 
-// Paragraphs and cells walked in one table or cell at most (step limit of every walk here).
+// Cells of one row, paragraphs of one cell and tables of one document walked at most. The walks
+// over a flow's paragraphs and a table's rows go to the end.
 constexpr int kStepLimit = 100000;
 
 std::string Trimmed(const std::string &s) {
@@ -134,7 +135,8 @@ F_ObjHandleT om_FlowLastPgf(F_ObjHandleT doc, ConStringT flowName, IntT caseFlag
     if (!flow) return 0;
     F_ObjHandleT frame = F_ApiGetId(doc, flow, FP_FirstTextFrameInFlow);
     F_ObjHandleT pgf = frame ? F_ApiGetId(doc, frame, FP_FirstPgf) : 0;
-    for (int n = 0; pgf && n < kStepLimit; ++n) {
+    // To the flow's last paragraph, however long the flow.
+    while (pgf) {
         F_ObjHandleT next = F_ApiGetId(doc, pgf, FP_NextPgfInFlow);
         if (!next) break;
         pgf = next;
@@ -147,7 +149,7 @@ F_ObjHandleT om_TableFindRow(F_ObjHandleT doc, F_ObjHandleT table, IntT column, 
     if (!doc || !table) return 0;
     std::string want(qv::View(text));
     F_ObjHandleT row = F_ApiGetId(doc, table, FP_FirstRowInTbl);
-    for (int n = 0; row && n < kStepLimit; ++n, row = F_ApiGetId(doc, row, FP_NextRowInTbl)) {
+    for (; row; row = F_ApiGetId(doc, row, FP_NextRowInTbl)) {
         if (rowType >= 0 && F_ApiGetInt(doc, row, FP_RowType) != rowType) continue;
         F_ObjHandleT cell = NthCell(doc, row, column);
         std::string t = cell ? qv::PgfText(doc, F_ApiGetId(doc, cell, FP_FirstPgf), -1, false, false) : "";
@@ -174,7 +176,7 @@ F_ObjHandleT om_CellSetText(F_ObjHandleT doc, F_ObjHandleT table, F_ObjHandleT c
                             ConStringT text, IntT number) {
     if (!cell && table && rowNumber >= 1) {
         F_ObjHandleT row = F_ApiGetId(doc, table, FP_FirstRowInTbl);
-        for (IntT i = 1; row && i < rowNumber && i < kStepLimit; ++i) row = F_ApiGetId(doc, row, FP_NextRowInTbl);
+        for (IntT i = 1; row && i < rowNumber; ++i) row = F_ApiGetId(doc, row, FP_NextRowInTbl);
         cell = NthCell(doc, row, column);
     }
     if (!cell) return 0;
@@ -246,7 +248,7 @@ F_ObjHandleT om_TableNthRowOfType(F_ObjHandleT doc, F_ObjHandleT table, IntT n, 
     if (!doc || !table || n < 1) return 0;
     IntT counted = 0;
     F_ObjHandleT row = F_ApiGetId(doc, table, FP_FirstRowInTbl);
-    for (int k = 0; row && k < kStepLimit; ++k, row = F_ApiGetId(doc, row, FP_NextRowInTbl))
+    for (; row; row = F_ApiGetId(doc, row, FP_NextRowInTbl))
         if ((rowType == -1 || F_ApiGetInt(doc, row, FP_RowType) == rowType) && ++counted == n) return row;
     return 0;
 }
