@@ -160,6 +160,22 @@ TEST_F(ReportWriter, TablesMarkersAndVariables) {
     EXPECT_EQ("2.0", Str(report, fmt, FP_Fmt));
 }
 
+// A new report gets its own view mode; the document the user was working in keeps its own.
+TEST_F(ReportWriter, ANewReportsViewModeIsSetOnTheReport) {
+    for (IntT mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        if (F_ObjHandleT old = om_ReportFind("Quorvane")) F_ApiClose(old, 1);
+        F_ApiSetId(0, 0, FP_ActiveDoc, doc);
+        F_ApiSetInt(0, doc, FP_ViewMode, mode);
+        om_ReportSetUp("Quorvane", "View", 1);
+        F_ObjHandleT report = om_ReportOpen();
+        ASSERT_NE(0u, report);
+        EXPECT_NE(doc, report);
+        EXPECT_EQ(mode, F_ApiGetInt(0, doc, FP_ViewMode));
+        EXPECT_EQ(0, F_ApiGetInt(0, report, FP_ViewMode));
+    }
+}
+
 TEST_F(ReportWriter, AMissingTemplateIsReported) {
     host::ResetClients();
     host::LoadClientInProcess(ClientInit, (dir / "nowhere").string());

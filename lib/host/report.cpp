@@ -10,7 +10,6 @@
 #include "lib/host/docio.h"
 #include "lib/host/documents.h"
 #include "lib/host/formats.h"
-#include "lib/host/hostui.h"
 #include "lib/host/host_values.h"
 #include "lib/host/pgftext.h"
 #include "lib/host/system_services.h"
@@ -126,7 +125,9 @@ F_ObjHandleT om_ReportOpen(void) {
             return 0;
         }
         F_ApiSetInt(0, doc, FP_DocIsReport, 1);
-        om_DocSetViewMode(doc, 0);
+        // The view mode is set on the report itself: the host's view-mode function codes act on
+        // the active document, which is still the user's.
+        F_ApiSetInt(0, doc, FP_ViewMode, 0);
         for (IntT p : kReportFlags) F_ApiSetInt(0, doc, p, 0);
         if (LastPgf(doc)) Append(doc, "Title", "_____ " + Report.productName + " Report _____");
         F_ApiSetString(0, doc, FP_Label, Label(Report.productName).c_str());
