@@ -66,7 +66,7 @@ bool SameCI(const std::string &a, const char *b) { return qv::FoldCase(a) == qv:
 
 void qv_PrefStoreFromLines(const std::vector<std::string> &given) {
     std::vector<std::string> lines = given;
-    if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) lines[0].erase(0, 3);
+    qv::DropByteOrderMark(lines);
     Reader r(lines);
     GeneralPreferencesT p;
     p.xformDisableScreenUpdates = r.Bool("XFORM_DISABLE_SCREEN_UPDATES", 1);

@@ -245,7 +245,9 @@ IntT om_PrefSetUpSettingsFolder(void) {
     const bool iniRefused = om_FileRefuseOtherKind(iniPath.c_str()) != 0;
     if (!iniRefused && NamedUnreadable(iniPath)) return 0;
     if (!iniRefused && Exists(iniPath)) {
-        F_StringsT lines = qv::NewStrings(ReadLines(iniPath));
+        std::vector<std::string> read = ReadLines(iniPath);
+        qv::DropByteOrderMark(read);
+        F_StringsT lines = qv::NewStrings(read);
         om_StringsTrim(&lines);
         location = Take(om_IniGetString(&lines, "SETTINGS_LOCATION", 0, "=", 1, ""));
         preferencesValue = Take(om_IniGetString(&lines, "SETTINGS_FILE_PATH", 0, "=", 1, ""));

@@ -200,3 +200,7 @@ IntT om_IntDigitAt(IntT number, IntT position) {
     if (static_cast<size_t>(position) > digits.size()) return -1;
     return digits[static_cast<size_t>(position) - 1] - '0';
 }
+
+void qv::DropByteOrderMark(std::vector<std::string> &lines) {
+    if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) lines[0].erase(0, 3);
+}

@@ -7,7 +7,9 @@
 // do not read as the type asked for, give the default; integers and reals are then bounded.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "fdk.h"
 
@@ -52,4 +54,7 @@ namespace qv {
 bool IsIntegerLiteral(std::string_view text);
 // The value of a text IsIntegerLiteral accepts (always within the 32-bit range).
 IntT IntegerLiteralValue(std::string_view text);
+// Drops the UTF-8 byte-order mark that editors may write before a settings file's first line,
+// so that its first key reads like any other.
+void DropByteOrderMark(std::vector<std::string> &lines);
 }  // namespace qv

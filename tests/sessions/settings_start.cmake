@@ -76,3 +76,17 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "is not a regular file" OR named LESS 0
    OR NOT out MATCHES "!Quorvane_Menu_MainDocMenu")
   message(FATAL_ERROR "a pipe as Quorvane.ini: not named, or the plug-in did not start (${rc}): ${err}\n${out}")
 endif()
+
+# A "Quorvane.ini" saved with a byte-order mark before its first line (as editors may save it)
+# reads as without it: the settings stay in the plug-in's folder and no per-user folder is made.
+set(plugin ${WORK_DIR}/plugin_with_mark)
+file(COPY ${shipped} DESTINATION ${plugin})
+execute_process(COMMAND printf "\\357\\273\\277SETTINGS_LOCATION=INSIDE\\r\\n" OUTPUT_FILE ${plugin}/Quorvane.ini)
+file(WRITE ${WORK_DIR}/mark.qvs "print transcript\nprint menus\nexpect-no-transcript alert\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env APPDATA=${WORK_DIR}/mark_appdata
+                        ${QVHOST} --plugin ${BIN_DIR}/Quorvane_FM2020.so --client-dir ${plugin} --quiet
+                        run ${WORK_DIR}/mark.qvs
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "!Quorvane_Menu_MainDocMenu" OR EXISTS ${WORK_DIR}/mark_appdata)
+  message(FATAL_ERROR "Quorvane.ini with a byte-order mark: its settings location was not read (${rc}): ${err}\n${out}")
+endif()
