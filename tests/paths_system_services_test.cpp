@@ -236,8 +236,8 @@ TEST_F(Services, SafeWritesKeepTheOldFileOnEveryFailure) {
     EXPECT_FALSE(qv::sys::PathIsFree("P:\\pipe"));
 }
 
-// A safe write keeps what a save keeps: every hard link sees the new content, the owner stays,
-// a read-only file is refused whoever writes, and the temporary file a killed write left goes
+// A safe write keeps what a save keeps: every hard link sees the new content, the owner stays
+// (and a backup takes the owner of the file it keeps), a read-only file is refused whoever writes, and the temporary file a killed write left goes
 // at the next write of that file (one of a process still running stays).
 TEST_F(Services, SafeWritesKeepLinksAndOwnerAndRefuseReadOnlyFiles) {
     Write(dir_ / "Quorvane.version", "old");
@@ -265,6 +265,13 @@ TEST_F(Services, SafeWritesKeepLinksAndOwnerAndRefuseReadOnlyFiles) {
         EXPECT_EQ(st.st_uid, 65534u);
         EXPECT_EQ(st.st_gid, 65534u);
         EXPECT_EQ(Read(dir_ / "owned.txt"), "new");
+        // A backup of it is that user's too, so that they can read it.
+        ASSERT_TRUE(qv::sys::CopyFileSafely("P:\\owned.txt", "P:\\owned.bak", qv::sys::Existing::Keep, &why)) << why;
+        ASSERT_EQ(::stat((dir_ / "owned.bak").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+        EXPECT_EQ(Read(dir_ / "owned.bak"), "new");
+        fs::remove(dir_ / "owned.bak");
     }
 
     // Read-only by its bits (the superuser too), or the write check failing as for another

@@ -788,10 +788,16 @@ bool FinishStoppedCopies(const std::string &target, std::string *reason) {
 // (with errno set) when the content cannot be had.
 using PieceSource = std::function<bool(std::string *piece)>;
 
-// A new file gets the permission bits `newFileMode` (less the process's umask); a replaced one
-// keeps its own.
+// What a new file takes: the permission bits `mode` (less the process's umask) and, where the
+// process may give it, the owner of `like` (none: the process's own). A replaced file keeps its
+// own bits and owner.
+struct NewFile {
+    mode_t mode = 0666;
+    const struct stat *like = nullptr;
+};
+
 bool WriteSafely(std::string_view windowsPath, const PieceSource &next, Existing existing, std::string *reason,
-                 mode_t newFileMode = 0666) {
+                 NewFile newFile = {}) {
     LastFailure().clear();
     std::string native = NativePath(windowsPath);
     if (native.empty()) return Fail(reason, "the path names no file");
@@ -815,7 +821,7 @@ bool WriteSafely(std::string_view windowsPath, const PieceSource &next, Existing
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = TemporaryPrefix(target) + std::to_string(::getpid()) + "." + std::to_string(++counter);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    existed ? (old.st_mode & 07777) | S_IWUSR : newFileMode);
+                    existed ? (old.st_mode & 07777) | S_IWUSR : newFile.mode);
         if (fd < 0 && errno != EEXIST) return FailErrno(reason, errno);
     }
     if (fd < 0) return FailErrno(reason, EEXIST);
@@ -828,6 +834,8 @@ bool WriteSafely(std::string_view windowsPath, const PieceSource &next, Existing
         // The owner first (a change of owner may clear set-id bits), then the mode as it was.
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) (void)!::fchown(fd, old.st_uid, old.st_gid);
         if (::fchmod(fd, old.st_mode & 07777) != 0) return abandon(errno);
+    } else if (const struct stat *like = newFile.like; like && (like->st_uid != ::geteuid() || like->st_gid != ::getegid())) {
+        (void)!::fchown(fd, like->st_uid, like->st_gid);
     }
     if (Injected(target)) return abandon(errno);
     std::string piece;
@@ -906,8 +914,9 @@ bool CopyFileSafely(std::string_view fromWindowsPath, std::string_view toWindows
                 return true;
             }
         },
-        // A copy beside the file (a backup) is no more open to others than the file itself.
-        existing, reason, existing == Existing::Keep ? (st.st_mode & 0777) : 0666);
+        // A copy beside the file (a backup) is no more open to others than the file itself, and
+        // stays its owner's.
+        existing, reason, existing == Existing::Keep ? NewFile{st.st_mode & 0777, &st} : NewFile{});
     ::close(in);
     return ok;
 }

@@ -65,7 +65,9 @@ enum class Existing {
 bool WriteFileSafely(std::string_view windowsPath, std::string_view bytes, Existing existing, std::string *reason);
 // Copies a regular file to the Windows-form target path in the same way; the copy is in place
 // only when it is whole. A new copy made with Existing::Keep (a backup) takes the permission
-// bits of the file copied, so that a file only its owner may read stays so in its backup.
+// bits of the file copied, and its owner where the process may give it (the superuser's backup
+// of another user's file stays that user's), so that a file only its owner may read stays so in
+// its backup and its owner can still read it.
 bool CopyFileSafely(std::string_view fromWindowsPath, std::string_view toWindowsPath, Existing existing,
                     std::string *reason);
 // Finishes a copy into the file at the Windows-form path that a killed write stopped midway (from

@@ -50,7 +50,11 @@ qv_expect_not("${out}" "Quorvane_Menu")
 expect_untouched(${a})
 
 # 2. The same upgrade accepted: each file is kept before it is replaced, and the start says once
-#    which files were kept, and where.
+#    which files were kept, and where. Run by the superuser over another user's settings folder,
+#    the backups stay that user's.
+if(uid STREQUAL "0")
+  execute_process(COMMAND chown -R 65534:65534 ${a}/${settings_path})
+endif()
 qv_run_session(accepted ${a}
   "answer alert yes \"initialization notice\"\nanswer alert yes \"initialization warning\"\n${inert}" --quiet)
 qv_expect("${out}" "!Quorvane_Menu_MainDocMenu")
@@ -66,6 +70,15 @@ endif()
 qv_expect_file(${a}/${settings_path}/Quorvane_General_Preferences__pre_v3.44_backup.txt "STARTUP_LANGUAGE=English\nmine\n")
 qv_expect_file(${a}/${settings_path}/Quorvane_Cond_Mgmt_Settings__pre_v3.44_backup.fm "my conditions")
 qv_expect_file(${a}/${settings_path}/Quorvane_Node_Wizard_Scripts__pre_v3.44_backup.fm "my scripts")
+if(uid STREQUAL "0")
+  file(GLOB backups ${a}/${settings_path}/*backup*)
+  foreach(backup ${backups})
+    execute_process(COMMAND stat -c %u:%g ${backup} OUTPUT_VARIABLE owner OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT owner STREQUAL "65534:65534")
+      message(FATAL_ERROR "the backup ${backup} is owned by ${owner}, not by the owner of the file it keeps")
+    endif()
+  endforeach()
+endif()
 # The next start tells nothing again.
 qv_run_session(after_upgrade ${a} "${inert}expect-no-transcript alert\n" --quiet)
 
