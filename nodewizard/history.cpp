@@ -3,16 +3,21 @@
 #include "nodewizard/history.h"
 
 #include <algorithm>
+#include <set>
 
 #include "lib/dialogs/dlgitems.h"
 #include "lib/dialogs/generic.h"
 #include "lib/dialogs/msgbox.h"
 #include "lib/host/paths.h"
+#include "lib/host/system_services.h"
 #include "lib/host/textfiles.h"
 #include "lib/shell_records.h"
 #include "lib/state/settings_files.h"
 #include "lib/strings/heapstr.h"
 #include "lib/strings/listconv.h"
+#include "lib/translation/lang.h"
+#include "lib/translation/msgformat.h"
+#include "lib/run_state.h"
 #include "resources/dialog_items.h"
 
 namespace {
@@ -26,12 +31,31 @@ std::vector<std::string> ReadFavorites() {
 }
 
 void WriteFavorites(const std::vector<std::string> &lines) {
-    F_StringsT list = qv::NewStrings(lines);
-    om_FileWriteLines(SettingsFiles.xpathFavorites.c_str(), &list);
-    F_ApiDeallocateStrings(&list);
+    qv_NWWriteFavoritesFile(SettingsFiles.xpathFavorites, lines);
 }
 
+// The favorites files whose refused write the user was told of in this session.
+std::set<std::string> RefusedFilesTold;
+[[maybe_unused]] const bool resetRefusedFilesTold =
+    om_RunStateRegister("favorites files refused", RunStateKind::StartUp, [] { RefusedFilesTold.clear(); });
+
 }  // namespace
+
+bool qv_NWWriteFavoritesFile(const std::string &path, const std::vector<std::string> &lines) {
+    std::string why;
+    if (!qv::sys::PathIsFree(path) && !qv::sys::MayRead(path, &why)) {
+        if (RefusedFilesTold.insert(path).second) {
+            std::string text = qv::FormatMessage(qv::LangMessageOrEnglish("QVRN_GEN_MSG_18"), {path});
+            if (!why.empty()) text += "\n\n(" + why + ")";
+            al_ok(text.c_str());
+        }
+        return false;
+    }
+    F_StringsT list = qv::NewStrings(lines);
+    IntT written = om_FileWriteLines(path.c_str(), &list);
+    F_ApiDeallocateStrings(&list);
+    return written == 1;
+}
 
 void om_NWAddToHistory(ConStringT expression) {
     std::string e(qv::View(expression));

@@ -23,6 +23,7 @@
 #include "lib/strings/listconv.h"
 #include "lib/translation/lang.h"
 #include "lib/translation/msgformat.h"
+#include "nodewizard/history.h"
 #include "nodewizard/script_runs.h"
 #include "nodewizard/scripts_doc.h"
 #include "resources/dialog_items.h"
@@ -68,11 +69,7 @@ std::vector<std::string> StoredRecent() {
     return list;
 }
 
-void WriteRecent(const std::vector<std::string> &list) {
-    F_StringsT lines = qv::NewStrings(list);
-    om_FileWriteLines(SettingsFiles.scriptsDocFavorites.c_str(), &lines);
-    F_ApiDeallocateStrings(&lines);
-}
+void WriteRecent(const std::vector<std::string> &list) { qv_NWWriteFavoritesFile(SettingsFiles.scriptsDocFavorites, list); }
 
 void AppendMenuEntries() {
     RecentScriptsDocs.push_back(kSeparator);

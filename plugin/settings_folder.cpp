@@ -411,12 +411,7 @@ void om_PrefTellUpgradeBackups(void) {
         list += file + "\n    kept as " + Take(om_PathFileName(0, backup.c_str())) + "\n";
     // Where the user's files went must reach the user: a language file of the user's own that
     // lacks this message gives way to the English text of the shipped strings file.
-    const char *id = "QVRN_GEN_MSG_17";
-    std::string text = qv::LangMessage(id);
-    if (text == MessagingErrorText + std::string(id)) {
-        om_LangLoadTable(0, "English", 0, GeneralStringsTable, id, 0);
-        text = qv::LangMessage(id);
-    }
+    std::string text = qv::LangMessageOrEnglish("QVRN_GEN_MSG_17");
     al_ok(qv::FormatMessage(text, {SettingsFiles.settingsFolder, list}).c_str());
     backups.clear();
 }

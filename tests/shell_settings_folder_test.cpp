@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <string>
 
 #include <unistd.h>
 
 #include "lib/host/system_services.h"
+#include "lib/run_state.h"
 #include "lib/shell_records.h"
 #include "lib/state/settings_files.h"
+#include "nodewizard/history.h"
+#include "nodewizard/scripts_palette.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -199,6 +203,56 @@ TEST_F(Settings, AFileThatCannotBeReadIsLeftAsItIsAndNamed) {
                 EXPECT_EQ(StoredVersion(), version);  // a failed upgrade is offered again
             }
         }
+    }
+}
+
+// A favorites file that is there but that the user may not read reads as empty, so what an Add, a
+// Manage or the scripts palette's opening would write is not what the file holds: the write is
+// refused and the file left as it was, and the user is told once, however often it is tried. A
+// file that can be read again is written as before. Permissions where they bind; for the
+// superuser, the read check fails as it would.
+TEST_F(Settings, AFavoritesFileThatCannotBeReadIsNeverWrittenOver) {
+    struct Row {
+        const char *file;
+        std::function<void()> write;
+        const char *readableAfterwards;  // the file after one more write once it can be read
+    };
+    const Row rows[] = {
+        {"Quorvane_XPath_Favorites.txt", [] { om_NWAddFavorite("//new"); }, "//new\r\nmine\r\n"},
+        {"Quorvane_XPath_Favorites.txt",
+         [] {
+             host::QueueDialogActions("om_DialogStringsListEditor_Wide", {"press 8"});
+             om_NWManageFavorites();
+         },
+         "mine\r\n"},
+        {"Quorvane_NWScript_Doc_Favorites.txt", [] { om_NWSOpenPalette(0); }, "mine\r\n"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.file);
+        TearDown();
+        SetUp();
+        om_ResetPluginState();  // each row a new session
+        Settle("");
+        WriteFile(File(r.file), "mine\r\n");
+        ::chmod(File(r.file).c_str(), 0600);
+        if (::geteuid() == 0) qv::sys::FailAccessForTest(qv::sys::AccessCheck::Read, r.file, EACCES);
+        else ::chmod(File(r.file).c_str(), 0);
+        ASSERT_TRUE(Start());
+        host::ClearTranscript();  // the start named it
+        r.write();
+        r.write();
+        qv::sys::FailAccessForTest(qv::sys::AccessCheck::Read, "", 0);
+        ::chmod(File(r.file).c_str(), 0600);
+        EXPECT_EQ(ReadFile(File(r.file)), "mine\r\n");
+        std::string told = Transcript();
+        const std::string refused = "could not be read, so the list was not saved";
+        size_t at = told.find(refused);
+        ASSERT_NE(at, std::string::npos) << told;
+        EXPECT_EQ(told.find(refused, at + 1), std::string::npos) << told;  // once
+        EXPECT_TRUE(Shown(qv::sys::WindowsPath(File(r.file).string())));
+        EXPECT_TRUE(Shown("(Permission denied)"));
+        r.write();
+        EXPECT_EQ(ReadFile(File(r.file)), r.readableAfterwards);
     }
 }
 

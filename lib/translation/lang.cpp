@@ -236,6 +236,15 @@ bool LangKeepsText(std::string_view tableName) {
 
 std::string LangMessage(const std::string &messageId) { return LangTranslate(GeneralStringsTable, messageId, false, 0); }
 
+std::string LangMessageOrEnglish(const std::string &messageId) {
+    std::string text = LangMessage(messageId);
+    if (text == MessagingErrorText + messageId) {
+        om_LangLoadTable(0, "English", 0, GeneralStringsTable, messageId.c_str(), 0);
+        text = LangMessage(messageId);
+    }
+    return text;
+}
+
 std::string LangMessageFormatted(const std::string &messageId, std::initializer_list<MsgArg> args) {
     return FormatMessage(LangMessage(messageId), args);
 }

@@ -57,6 +57,9 @@ std::string LangTranslate(const std::string &tableName, const std::string &text,
 // English or none is ready, and the table is not the general strings), so a caller may skip it.
 bool LangKeepsText(std::string_view tableName);
 std::string LangMessage(const std::string &messageId);
+// The message's text in the current language, or, where the user's language file lacks the
+// message, its English text from the shipped strings file: for what must reach the user.
+std::string LangMessageOrEnglish(const std::string &messageId);
 // The message's text in the current language with its placeholders filled by the checked
 // formatter (the MESSAGING ERROR text when the id has none).
 std::string LangMessageFormatted(const std::string &messageId, std::initializer_list<MsgArg> args);

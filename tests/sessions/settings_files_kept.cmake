@@ -165,3 +165,35 @@ count_in("${out}" "was not found. The plugin looked" n)
 if(NOT n EQUAL 1)
   message(FATAL_ERROR "the missing strings file was told ${n} times:\n${out}")
 endif()
+
+# 8. A favorites file the user may not read (where permissions bind; the test program covers the
+#    superuser) is never written over by the Quick Finder's Add nor by opening the scripts palette,
+#    which would write what read as empty: each write is refused and told once, the files stay.
+if(NOT uid STREQUAL "0")
+  set(f ${WORK_DIR}/unreadable_favorites)
+  qv_settle(${f} "STARTUP_LANGUAGE=English\n")
+  foreach(name Quorvane_XPath_Favorites.txt Quorvane_NWScript_Doc_Favorites.txt)
+    file(WRITE ${f}/${settings_path}/${name} "mine\r\n")
+    execute_process(COMMAND chmod 000 ${f}/${settings_path}/${name})
+  endforeach()
+  qv_run_session(unreadable_favorites ${f} "open ${SOURCE_DIR}/samples/sample.xml
+command Quorvane_Cmd_Node_Wizard
+dialog qv_DialogNodeWizard \"type 2 //para\"
+dialog qv_DialogNodeWizard \"press 6\"
+dialog qv_DialogXPathQuickFinder \"press 16\"
+dialog qv_DialogXPathQuickFinder \"press 16\"
+command Quorvane_Cmd_Node_Wizard_Scripts
+expect-transcript [qv_DialogNWScripts]
+print transcript
+" --quiet)
+  foreach(name Quorvane_XPath_Favorites.txt Quorvane_NWScript_Doc_Favorites.txt)
+    execute_process(COMMAND chmod 600 ${f}/${settings_path}/${name})
+    qv_expect_file(${f}/${settings_path}/${name} "mine\r\n")
+    string(REPLACE "/" "\\" win_file "Z:${f}/${settings_path}/${name}")
+    qv_expect("${out}" "the list was not saved and the file was left as it is:\n\n${win_file}")
+  endforeach()
+  count_in("${out}" "the list was not saved" n)
+  if(NOT n EQUAL 2)
+    message(FATAL_ERROR "the refused favorites writes were told ${n} times, not once a file:\n${out}")
+  endif()
+endif()
