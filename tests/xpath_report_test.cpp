@@ -47,6 +47,22 @@ protected:
     using V = std::vector<std::string>;
 };
 
+// A new report gets its own view mode; the document the user was working in keeps its own.
+TEST_F(XPathReport, ANewReportsViewModeIsSetOnTheReport) {
+    for (IntT mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        host::ResetSession();
+        F_ObjHandleT mine = host::NewDocument("Z:\\t\\mine.fm");
+        F_ApiSetId(0, 0, FP_ActiveDoc, mine);
+        F_ApiSetInt(0, mine, FP_ViewMode, mode);
+        F_ObjHandleT doc = om_XPathOpenErrorReport();
+        ASSERT_NE(doc, 0u);
+        EXPECT_NE(doc, mine);
+        EXPECT_EQ(F_ApiGetInt(0, mine, FP_ViewMode), mode);
+        EXPECT_EQ(F_ApiGetInt(0, doc, FP_ViewMode), 0);
+    }
+}
+
 TEST_F(XPathReport, EntriesAccumulateInOneReport) {
     EXPECT_EQ(om_XPathCompile("//a/[b]", 1), XPATH_ERR_BAD_ARG_AFTER_SLASH);
     F_ObjHandleT doc = om_XPathOpenErrorReport();

@@ -9,7 +9,6 @@
 #include "lib/host/documents.h"
 #include "lib/host/element_edit.h"
 #include "lib/host/host_values.h"
-#include "lib/host/hostui.h"
 #include "lib/translation/msgformat.h"
 #include "lib/globals.h"
 
@@ -22,8 +21,10 @@ const char *const kGenErr1 = "The XPath error report could not be opened.";
 const char *const kGenErr2 = "The XPath error report has no highest-level element in its main flow.";
 const char *const kGenErr3 = "The XPath error report template, %s, could not be opened.";
 
-// Document properties set on a new report: one set to 1, three set to 0 (the host's roles).
-constexpr IntT kNewReportCleared[] = {FP_DocSwitch1, FP_DocSwitch2, FP_DocSwitch3};
+// Document properties set on a new report: one set to 1, its view mode and three more set to 0
+// (the host's roles). The view mode is set on the report itself: the host's view-mode function
+// codes act on the active document, which is still the user's.
+constexpr IntT kNewReportCleared[] = {FP_ViewMode, FP_DocSwitch1, FP_DocSwitch2, FP_DocSwitch3};
 
 // Length in bytes of the UTF-8 character that starts at s[i].
 size_t charBytes(const std::string &s, size_t i) {
@@ -80,7 +81,6 @@ F_ObjHandleT om_XPathOpenErrorReport() {
         return 0;
     }
     F_ApiSetInt(0, doc, FP_DocIsReport, 1);
-    om_DocSetViewMode(doc, 0);
     for (IntT prop : kNewReportCleared) F_ApiSetInt(0, doc, prop, 0);
     F_ApiSetString(0, doc, FP_Label, label.c_str());
     return doc;
