@@ -2,6 +2,7 @@
 // encoding cannot hold.
 #include "docfile_encoding.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -101,23 +102,50 @@ std::string InEncoding(std::string_view utf8, const std::string &encoding) {
     return out;
 }
 
-size_t FirstForeignByte(std::string_view bytes, const std::string &encoding) {
+std::optional<ForeignByte> FirstForeignByte(std::istream &in, uint64_t limit, const std::string &encoding) {
     iconv_t cd = iconv_open("UTF-8", encoding.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string_view::npos;
-    std::string sink(4096, '\0');
-    char *in = const_cast<char *>(bytes.data());
-    size_t inLeft = bytes.size();
-    size_t at = std::string_view::npos;
-    while (inLeft > 0) {
-        char *out = sink.data();
-        size_t outLeft = sink.size();
-        if (iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1)) break;
-        if (errno == E2BIG) continue;
-        at = bytes.size() - inLeft;  // EILSEQ, or EINVAL: a character cut at the end
-        break;
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::optional<ForeignByte> found;
+    std::string sink(16384, '\0');
+    std::string buf;        // bytes read and not yet converted (a cut character waits here)
+    uint64_t base = 0;      // the offset of buf[0]
+    uint64_t newlines = 0;  // '\n' bytes before it
+    bool ended = false;     // the file has no more bytes
+    constexpr size_t kChunk = size_t(1) << 16;
+    while (!found) {
+        const uint64_t read = base + buf.size();
+        if (!ended && read < limit) {
+            const size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk, limit - read));
+            const size_t had = buf.size();
+            buf.resize(had + want);
+            in.read(buf.data() + had, static_cast<std::streamsize>(want));
+            buf.resize(had + static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+            ended = buf.size() == had;
+        }
+        if (buf.empty()) break;
+        const bool more = !ended && base + buf.size() < limit;
+        char *src = buf.data();
+        size_t left = buf.size();
+        while (left > 0) {
+            char *out = sink.data();
+            size_t room = sink.size();
+            if (iconv(cd, &src, &left, &out, &room) != static_cast<size_t>(-1)) break;
+            if (errno == E2BIG) continue;
+            // EILSEQ; or EINVAL, a character cut: at the end of the file it is foreign, else its
+            // rest comes with the next bytes (bytes past the limit are not looked at).
+            if (errno == EINVAL && (more || !ended)) break;
+            found = ForeignByte{base + static_cast<uint64_t>(src - buf.data()), static_cast<unsigned char>(*src), 0};
+            break;
+        }
+        const size_t used = static_cast<size_t>(src - buf.data());
+        newlines += static_cast<uint64_t>(std::count(buf.data(), src, '\n'));
+        if (found) found->newlines = newlines;
+        base += used;
+        buf.erase(0, used);
+        if (!more && !found) break;
     }
     iconv_close(cd);
-    return at;
+    return found;
 }
 
 }  // namespace host::docfile

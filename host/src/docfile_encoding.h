@@ -3,6 +3,9 @@
 // as a character reference, so that the bytes and the declaration always agree.
 #pragma once
 
+#include <cstdint>
+#include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,9 +44,17 @@ class EncodingWriter {
     std::string carry_;
 };
 
-// Where `bytes`, read as text of `encoding`, first holds bytes that are no character of it (a
-// character cut at the end counts); npos when there is none or the machine cannot read `encoding`.
-size_t FirstForeignByte(std::string_view bytes, const std::string &encoding);
+// A byte that is no character of a file's encoding: where it is, its value, and how many line
+// ends ('\n' bytes) come before it.
+struct ForeignByte {
+    uint64_t offset;
+    unsigned char byte;
+    uint64_t newlines;
+};
+// The first such byte among the first `limit` bytes of `in`, read as text of `encoding` a piece
+// at a time (a character cut by the end of the file counts; one cut by the limit does not);
+// nothing when there is none or the machine cannot read `encoding`.
+std::optional<ForeignByte> FirstForeignByte(std::istream &in, uint64_t limit, const std::string &encoding);
 
 // `utf8` as a whole file in `encoding`.
 std::string InEncoding(std::string_view utf8, const std::string &encoding);

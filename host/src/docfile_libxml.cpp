@@ -17,6 +17,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/uri.h>
 
+#include "docfile_tag_watch.h"
 #include "file_kind.h"
 #include "paths.h"
 #include "safe_save.h"
@@ -51,6 +52,58 @@ struct ReadState {
 };
 ReadState *gRead = nullptr;
 
+// A file the parser reads through a watch: the bytes it takes are counted, and a start tag past
+// the limit ends the file there (the parser sees its end, and the read notes why).
+struct WatchedFile {
+    xmlInputReadCallback read;
+    xmlInputCloseCallback close;
+    void *context;
+    std::string file;
+    LoadRecord *record;
+    bool countTags;  // a document's content (not declarations): its start tags are watched
+    uint64_t taken = 0;
+    StartTagWatch watch;
+};
+
+int WatchedRead(void *context, char *buffer, int len) {
+    auto &w = *static_cast<WatchedFile *>(context);
+    int n = w.read(w.context, buffer, len);
+    if (n <= 0) return n;
+    if (w.countTags && !w.watch.Feed(std::string_view(buffer, static_cast<size_t>(n)))) {
+        if (w.record->pastAttributes.message.empty()) {
+            w.record->pastAttributes = ReadFailure{w.watch.Line(), TooManyAttributes()};
+            w.record->pastAttributes.file = w.file;
+        }
+        return 0;
+    }
+    w.taken += static_cast<uint64_t>(n);
+    uint64_t &taken = w.record->bytesTaken[w.file];
+    taken = std::max(taken, w.taken);
+    return n;
+}
+
+int WatchedClose(void *context) {
+    std::unique_ptr<WatchedFile> w(static_cast<WatchedFile *>(context));
+    return w->close ? w->close(w->context) : 0;
+}
+
+// Puts the watch between the parser and the file of `in`; `content`: the file holds a
+// document's content, whose start tags are watched.
+xmlParserInputPtr Watched(xmlParserInputPtr in, const std::string &file, LoadRecord &record, bool content) {
+    if (!in || !in->buf || !in->buf->readcallback) return in;
+    auto w = std::make_unique<WatchedFile>();
+    w->read = in->buf->readcallback;
+    w->close = in->buf->closecallback;
+    w->context = in->buf->context;
+    w->file = file;
+    w->record = &record;
+    w->countTags = content;
+    in->buf->readcallback = WatchedRead;
+    in->buf->closecallback = WatchedClose;
+    in->buf->context = w.release();
+    return in;
+}
+
 // The text declaration a file begins with ("" = none).
 std::string TextDeclarationOf(const std::string &file) {
     std::ifstream in(file, std::ios::binary);
@@ -69,7 +122,8 @@ xmlParserInputPtr FolderRuleLoader(const char *url, const char *id, xmlParserCtx
     if (!url) return nullptr;
     if (gOpeningMain) {
         gOpeningMain = false;
-        return gDefaultLoader(url, id, ctxt);
+        xmlParserInputPtr in = gDefaultLoader(url, id, ctxt);
+        return gRead ? Watched(in, LocalFileOf(url), *gRead->record, true) : in;
     }
     if (!gRead) return nullptr;  // a reader of the host's own format loads nothing else
     std::string resolvedDtd;
@@ -129,7 +183,7 @@ xmlParserInputPtr FolderRuleLoader(const char *url, const char *id, xmlParserCtx
         uintmax_t size = fs::file_size(file, ec);
         if (!ec) record.bytesRead += size;
     }
-    return in;
+    return Watched(in, file, record, !dtd && general);
 }
 
 // Keeps where each external entity is declared, for the folder rule.

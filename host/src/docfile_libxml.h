@@ -30,8 +30,10 @@ constexpr size_t kReadMaxText = XML_MAX_TEXT_LENGTH;
 // - bytes of one start tag with its attributes, one comment or one instruction: the reader holds
 //   each whole, together with up to a few kilobytes read before it;
 constexpr size_t kReadMaxMarkup = XML_MAX_LOOKUP_LIMIT - 100000;
-// - bytes of one name.
+// - bytes of one name;
 constexpr size_t kReadMaxName = XML_MAX_NAME_LENGTH;
+// - attributes of one start tag, namespace declarations included (kReadMaxAttributes,
+//   docfile_tag_watch.h).
 // The reason a save gives for content past one of them: `what`, then that the host could not
 // open the file again.
 std::string PastReadLimit(const std::string &what);
@@ -76,6 +78,12 @@ struct LoadRecord {
     // The files of declarations the read took in: the DTD's (named "") and each parameter
     // entity's ("%name"), with their local files, in the order first read.
     std::vector<std::array<std::string, 2>> declarationFiles;
+    // By local file: the bytes the parser took of it (the most over its reads), so that what
+    // explains a failure reads no further than the parser did.
+    std::unordered_map<std::string, uint64_t> bytesTaken;
+    // A start tag past kReadMaxAttributes: its file, its line and the limit (an empty message:
+    // none); the parser was given none of the file from there on.
+    ReadFailure pastAttributes;
 };
 
 // A SAX2 parser over one local file. Its handler starts as libxml2's own, which builds the DTD

@@ -14,6 +14,9 @@
 namespace host::docfile {
 namespace {
 
+// Up to this many attributes an element's are set one by one; past it through an index.
+constexpr uint32_t kFewAttributes = 8;
+
 // The formats the model keeps as named objects, in the order an image lists them.
 const int kFormatKinds[] = {FO_PgfFmt, FO_CharFmt, FO_CondFmt, FO_Color, FO_MarkerType, FO_XRefFmt, FO_VarFmt, FO_TblFmt};
 
@@ -315,9 +318,25 @@ F_ObjHandleT BuildDocument(DocImage &image, const std::string &windowsPath, bool
                 e->unique = static_cast<IntT>(n.uniqueId);
             if (n.pgfMode) e->pgfMode = n.pgfMode == 1 ? kPgfYes : kPgfNo;
             if (n.attrCount) e->attrs.reserve(n.attrCount);
-            for (uint32_t k = 0; k < n.attrCount; ++k) {
-                AttrImage &a = image.attrs[n.firstAttr + k];
-                SetAttribute(doc, id, a.name, std::move(a.values));
+            if (n.attrCount <= kFewAttributes) {
+                for (uint32_t k = 0; k < n.attrCount; ++k) {
+                    AttrImage &a = image.attrs[n.firstAttr + k];
+                    SetAttribute(doc, id, a.name, std::move(a.values));
+                }
+            } else {
+                // As SetAttribute does one by one (a name given again takes the first one's
+                // place), with an index instead of a walk of the element's attributes each time.
+                std::unordered_map<uint32_t, size_t> at;
+                at.reserve(n.attrCount);
+                for (uint32_t k = 0; k < n.attrCount; ++k) {
+                    AttrImage &a = image.attrs[n.firstAttr + k];
+                    if (a.name.empty()) continue;
+                    const uint32_t atom = Atom(a.name);
+                    if (auto [it, added] = at.emplace(atom, e->attrs.size()); !added)
+                        e->attrs[it->second].values = std::move(a.values);
+                    else
+                        e->attrs.push_back(Attr{atom, std::move(a.values)});
+                }
             }
             if (!nodeProps) continue;
             if (auto f = image.tableFormats.find(i); f != image.tableFormats.end())

@@ -11,8 +11,10 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <iconv.h>
 
@@ -21,6 +23,7 @@
 
 #include "docfile_dtd.h"
 #include "docfile_encoding.h"
+#include "docfile_tag_watch.h"
 #include "docfile_xml_internal.h"
 #include "fdk.h"
 
@@ -39,18 +42,6 @@ struct OpenElement {
     bool dropBlanks;
 };
 constexpr int32_t kBlankRun = -2;
-
-// The attribute values of one attribute as the definition's type wants them.
-std::vector<std::string> ValuesFor(const ElementDefImage &def, const std::string &name, std::string_view value) {
-    for (const AttrDefImage &a : def.attributes)
-        if (a.name == name) {
-            if (IsListType(a.type)) return SplitTokens(value);
-            break;
-        }
-    std::vector<std::string> one;
-    one.emplace_back(value);
-    return one;
-}
 
 // Drops whitespace-only text nodes of elements that hold no other text, decides which elements
 // begin paragraphs, and turns tabs into host tabs. A definition holds text when it is declared
@@ -190,6 +181,8 @@ struct XmlRead {
     bool restart = false;
     std::vector<char> blanksDropped;  // by definition: white space in one of its elements was left out
     std::vector<signed char> defSpace;  // by definition: its default xml:space (-1 none, 0 default, 1 preserve)
+    std::vector<std::unordered_set<std::string>> listAttributes;  // by definition: its attributes of a list type
+    std::unordered_set<const void *> watchedEntities;  // internal entities whose markup was looked at
 
     void Fail(const std::string &message, void *ctx = nullptr) {
         if (ours.message.empty()) ours = ReadFailure{xmlSAX2GetLineNumber(ctxt), message};
@@ -367,6 +360,11 @@ xmlEntityPtr OnGetEntity(void *ctx, const xmlChar *name) {
         st.referrer = ctx;
         const char *value = C(ent->content);
         const bool textAlone = *value && !std::strpbrk(value, "<&");
+        // Its start tags are watched as a file's are, once, before the parser reads them.
+        if (!textAlone && st.watchedEntities.insert(ent).second && !StartTagWatch().Feed(value)) {
+            st.Fail("the entity \"" + std::string(C(name)) + "\": " + TooManyAttributes(), ctx);
+            return nullptr;
+        }
         st.referredEntity = textAlone ? -1 : EntityIndexOf(st, ent);
         st.referredInternal = textAlone ? EntityIndexOf(st, ent) : -1;
     }
@@ -450,10 +448,13 @@ std::vector<std::tuple<std::string, std::string, char>> ValuesWithReferences(voi
     return found;
 }
 
-// An attribute the element carries. A declared one gets the values its type wants; any other
-// stays the element's own undeclared attribute (no definition gains it from usage).
+// An attribute the element carries. A declared one gets the values its type wants (a list type
+// its tokens, as the first declaration of the name says); any other stays the element's own
+// undeclared attribute (no definition gains it from usage).
 void AddAttribute(XmlRead &st, int32_t def, std::string name, std::string_view value) {
-    std::vector<std::string> values = ValuesFor(st.image.defs[def], name, value);
+    std::vector<std::string> values;
+    if (static_cast<size_t>(def) < st.listAttributes.size() && st.listAttributes[def].count(name)) values = SplitTokens(value);
+    else values.emplace_back(value);
     st.image.attrs.push_back(AttrImage{std::move(name), std::move(values)});
 }
 
@@ -472,9 +473,14 @@ void OnStartElement(void *ctx, const xmlChar *local, const xmlChar *prefix, cons
         st.facts = CatalogFromDtd(st.ctxt->myDoc, image);
         st.catalogRead = true;
         st.defSpace.assign(image.defs.size(), -1);
-        for (size_t d = 0; d < image.defs.size(); ++d)
-            for (const AttrDefImage &a : image.defs[d].attributes)
+        st.listAttributes.assign(image.defs.size(), {});
+        for (size_t d = 0; d < image.defs.size(); ++d) {
+            std::unordered_set<std::string_view> declared;
+            for (const AttrDefImage &a : image.defs[d].attributes) {
                 if (a.name == "xml:space" && !a.defaults.empty()) st.defSpace[d] = a.defaults[0] == "preserve" ? 1 : 0;
+                if (declared.insert(a.name).second && IsListType(a.type)) st.listAttributes[d].insert(a.name);
+            }
+        }
     }
     if (image.nodes.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max() - 1))
         return st.Fail("the document holds too many elements", ctx);
@@ -521,12 +527,13 @@ void OnStartElement(void *ctx, const xmlChar *local, const xmlChar *prefix, cons
     if (st.entityAsks != st.entityAsksSeen && nbAttributes > nbDefaulted) {
         // Values that name entities are kept as written besides.
         st.entityAsksSeen = st.entityAsks;
-        for (auto &[name, text, quote] : ValuesWithReferences(ctx))
-            for (uint32_t k = n.firstAttr; k < n.firstAttr + n.attrCount; ++k)
-                if (image.attrs[k].name == name) {
-                    image.xml.attributesAsWritten[index].push_back(AttrAsWritten{name, image.attrs[k].values, std::move(text), quote});
-                    break;
-                }
+        auto withReferences = ValuesWithReferences(ctx);
+        std::unordered_map<std::string_view, uint32_t> byName;  // the element's attributes by name (the first)
+        if (!withReferences.empty())
+            for (uint32_t k = n.firstAttr; k < n.firstAttr + n.attrCount; ++k) byName.emplace(image.attrs[k].name, k);
+        for (auto &[name, text, quote] : withReferences)
+            if (auto k = byName.find(name); k != byName.end())
+                image.xml.attributesAsWritten[index].push_back(AttrAsWritten{name, image.attrs[k->second].values, std::move(text), quote});
     }
     MarkReference(st, index);
     bool preserve = space >= 0 ? space == 1 : !st.open.empty() && st.open.back().preserve;
@@ -716,20 +723,21 @@ void DeclarationOf(const std::string &nativePath, std::string &declaration, std:
 }
 
 // A file holding bytes that are no character of its encoding: libxml2 tells only where the text
-// it could read ended; the user hears which byte, on which line, and the encoding.
-void ExplainForeignByte(const std::string &file, ReadFailure &failure) {
+// it could read ended; the user hears which byte, on which line, and the encoding. Only the bytes
+// the parser took of the file are looked at (`taken`), a piece at a time: the byte that stopped it
+// is among them, and a file of any size is explained as quickly as the parser failed.
+void ExplainForeignByte(const std::string &file, uint64_t taken, ReadFailure &failure) {
     std::string declaration, encoding;
     DeclarationOf(file, declaration, encoding);
     std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string named = encoding.empty() ? "UTF-8" : encoding;
-    size_t at = FirstForeignByte(bytes, named);
-    if (at == std::string::npos) return;
+    std::optional<ForeignByte> foreign = FirstForeignByte(in, taken, named);
+    if (!foreign) return;
     char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(bytes[at])));
+    std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(foreign->byte));
     bool wide = named.find("16") != std::string::npos || named.find("32") != std::string::npos ||
                 named.find("UCS") != std::string::npos;
-    if (!wide) failure.line = 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    if (!wide) failure.line = 1 + static_cast<int>(std::min<uint64_t>(foreign->newlines, std::numeric_limits<int>::max() - 1));
     std::string declared = DeclaredEncoding(declaration);
     failure.message = "the byte " + std::string(hex) + " is not a character of " +
                       (!declared.empty()   ? "the encoding the file declares (" + declared + ")"
@@ -854,6 +862,11 @@ bool ReadXmlOnce(const std::string &nativePath, DocImage &image, ReadFailure &fa
     if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);
     ctxt->myDoc = nullptr;
     xmlFreeParserCtxt(ctxt);
+    if (!st.load.pastAttributes.message.empty()) {
+        failure = st.load.pastAttributes;
+        if (failure.file == LocalFileOf(nativePath.c_str())) failure.file.clear();
+        return false;
+    }
     if (st.restart) {
         restart = true;
         return false;
@@ -868,7 +881,9 @@ bool ReadXmlOnce(const std::string &nativePath, DocImage &image, ReadFailure &fa
     }
     if (!wellFormed) {
         failure = st.errors.Failure(line);
-        ExplainForeignByte(failure.file.empty() ? nativePath : failure.file, failure);
+        const std::string failed = LocalFileOf((failure.file.empty() ? nativePath : failure.file).c_str());
+        const auto taken = st.load.bytesTaken.find(failed);
+        if (taken != st.load.bytesTaken.end()) ExplainForeignByte(failed, taken->second, failure);
         if (!st.load.refusedParameter.empty()) failure.message = st.load.refusedParameter;
         return false;
     }

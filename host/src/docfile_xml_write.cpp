@@ -15,6 +15,7 @@
 #include "docfile_dtd.h"
 #include "docfile_encoding.h"
 #include "docfile_model.h"
+#include "docfile_tag_watch.h"
 #include "docfile_xml_internal.h"
 #include "fdk.h"
 #include "model.h"
@@ -610,20 +611,24 @@ class TreeWriter {
         b += '<';
         b += image_.defs[def].name;
         int space = defSpace_[def];  // xml:space: -1 not said here, 0 default, 1 preserve
-        const std::vector<AttrAsWritten> *asWritten = nullptr;
+        // Values as the file wrote them, by attribute name (the last of a name).
+        std::unordered_map<std::string_view, const AttrAsWritten *> asWritten;
         if (attributesAsWritten_ && !attributesAsWritten_->empty())
-            if (auto it = attributesAsWritten_->find(id); it != attributesAsWritten_->end()) asWritten = &it->second;
+            if (auto it = attributesAsWritten_->find(id); it != attributesAsWritten_->end())
+                for (const AttrAsWritten &v : it->second) asWritten[v.name] = &v;
+        size_t count = 0;
         for (const Attr &a : e.attrs) {
             if (a.values.empty()) continue;
             if (a.name == spaceAtom_) space = a.values[0] == "preserve" ? 1 : 0;
+            ++count;
             b += ' ';
             b += AtomName(a.name);
             // A value holding the values read is written as the file wrote it, its references
             // kept.
             const AttrAsWritten *written = nullptr;
-            if (asWritten)
-                for (const AttrAsWritten &v : *asWritten)
-                    if (v.name == AtomName(a.name) && a.values == v.values) written = &v;
+            if (!asWritten.empty())
+                if (auto v = asWritten.find(AtomName(a.name)); v != asWritten.end() && a.values == v->second->values)
+                    written = v->second;
             if (written) {
                 ((b += '=') += written->quote).append(written->text) += written->quote;
                 continue;
@@ -634,6 +639,10 @@ class TreeWriter {
                 AppendXmlText(b, a.values[k], true);
             }
             b += '"';
+        }
+        if (count > kReadMaxAttributes) {
+            w.Refuse(PastReadLimit("the <" + image_.defs[def].name + "> element: " + TooManyAttributes()));
+            return false;
         }
         if (b.size() - tagStart > kReadMaxMarkup) {
             w.Refuse(PastReadLimit("the attributes of a <" + image_.defs[def].name + "> element take more than " +
