@@ -45,11 +45,7 @@ endfunction()
 # The runs of a saved native document that carry a condition tag.
 function(expect_tags file count)
   file(READ ${WORK_DIR}/${file} text)
-  string(REGEX MATCHALL "<c name=\"Draft\"" tags "${text}")
-  list(LENGTH tags n)
-  if(NOT n EQUAL ${count})
-    message(FATAL_ERROR "${file}: ${n} Draft runs, expected ${count}:\n${text}")
-  endif()
+  qv_expect_count("${text}" "<c name=\"Draft\"" ${count} "Draft runs in ${file}")
 endfunction()
 
 # 1. The Condition Manager: a rule for paragraphs tagging Draft, applied after opening documents.
