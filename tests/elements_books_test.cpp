@@ -223,6 +223,25 @@ TEST_F(Books, ConditionRemovalEmptiesEveryRunAndRow) {
     }
 }
 
+TEST_F(Books, ConditionRemovalOfAnElementStaysInsideItsSubtree) {
+    F_ObjHandleT draft = F_ApiNewNamedObject(doc, FO_CondFmt, "Draft");
+    SetConditions(doc, F_ApiGetTextRange(doc, root, FP_TextRange), {static_cast<IntT>(draft)});
+    auto tagsOf = [&](F_ObjHandleT e) {
+        F_TextRangeT r = F_ApiGetTextRange(doc, e, FP_TextRange);
+        F_PropValT v = F_ApiGetTextPropVal(doc, &r.beg, FP_InCond);
+        UIntT n = v.propVal.isval.len;
+        F_ApiFreeIntList(&v.propVal.isval);
+        return n;
+    };
+    // A text node without children but with siblings after it, then an element with a subtree.
+    om_ElementTreeRemoveConditions(doc, tab, 1);
+    EXPECT_EQ(tagsOf(tab), 0u);
+    for (F_ObjHandleT e : {tcd, tef, p2, title}) EXPECT_EQ(tagsOf(e), 1u) << e;
+    om_ElementTreeRemoveConditions(doc, p1, 1);
+    for (F_ObjHandleT e : {tcd, tef}) EXPECT_EQ(tagsOf(e), 0u) << e;
+    for (F_ObjHandleT e : {p2, nested, title}) EXPECT_EQ(tagsOf(e), 1u) << e;
+}
+
 TEST_F(Books, BookConditionPassSkipsClosedDocumentsAndStopsOnAConfirmedEsc) {
     F_ObjHandleT draft = F_ApiNewNamedObject(a, FO_CondFmt, "Draft");
     F_ObjHandleT chapter = om_ElementHighestLevel(a, "", 0);

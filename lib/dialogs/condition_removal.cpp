@@ -36,13 +36,15 @@ IntT om_ElementRemoveConditions(F_ObjHandleT docId, F_ObjHandleT elemId) {
 
 IntT om_ElementTreeRemoveConditions(F_ObjHandleT docId, F_ObjHandleT elemId, IntT removeFlag) {
     if (!docId || !elemId) return 0;
+    // The walk leaves the element's subtree at its next sibling or, after the last, at its parent.
     F_ObjHandleT parent = F_ApiGetId(docId, elemId, FP_ParentElement);
+    F_ObjHandleT next = F_ApiGetId(docId, elemId, FP_NextSiblingElement);
     om_ElementWalkStart();
     F_ObjHandleT e = elemId;
     do {
         if (ElementWalkState.lastMove != WalkUp && removeFlag == 1) om_ElementRemoveConditions(docId, e);
         e = om_ElementNextInDocOrder(docId, e);
-    } while (e && e != elemId && e != parent);
+    } while (e && e != elemId && e != parent && e != next);
     return 0;
 }
 

@@ -11,5 +11,7 @@ IntT om_BookRemoveConditions(F_ObjHandleT bookId, IntT unused, IntT removeFlag);
 // the text selection is kept. 0.
 IntT om_DocRemoveConditions(F_ObjHandleT docId, IntT removeFlag);
 IntT om_ElementRemoveConditions(F_ObjHandleT docId, F_ObjHandleT elemId);
+// With removeFlag 1 removes the conditions of the element and of each of its descendants, and of
+// nothing after them; other values walk the same elements without changing anything. 0.
 IntT om_ElementTreeRemoveConditions(F_ObjHandleT docId, F_ObjHandleT elemId, IntT removeFlag);
 IntT om_FlowRemoveConditions(F_ObjHandleT docId, F_ObjHandleT flowId, IntT removeFlag);
