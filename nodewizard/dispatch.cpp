@@ -140,6 +140,9 @@ NWActionError RunElementAction(F_ObjHandleT doc, F_ObjHandleT node, NWElementAct
         IntT kind = F_ApiGetInt(doc, node, FP_ElementType);
         if (kind != FV_FO_CONTAINER && kind != FV_FO_TBL_CELL) return NWResult::TextNotSettable;
         std::string value = ScriptValue(script);
+        // A text node's text is replaced in place: deleting it first would take the node away.
+        if (!HostIsTagged(doc, node))
+            return om_ElementInsertText(doc, node, value, LocContent) ? 0 : NWResult::TextNotSettable;
         om_ElementDeleteContents(doc, node);
         if (!value.empty()) om_ElementInsertText(doc, node, value, LocContent);
         return 0;

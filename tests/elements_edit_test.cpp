@@ -84,6 +84,18 @@ TEST_F(Edit, InsertNewElementsAndText) {
     EXPECT_EQ(om_ElementClearContent(doc, 0), StatusNoObject);
 }
 
+TEST_F(Edit, TextOfATextNodeIsReplacedInPlace) {
+    // Right after an inline element, and at the start of its parent before one: the inline
+    // element and the other texts stay.
+    EXPECT_EQ(om_ElementInsertText(doc, tef, "EF", LocContent), 1);
+    EXPECT_EQ(Outline(p1), "Para('ab' B('cd') 'EF')");
+    EXPECT_EQ(om_ElementInsertText(doc, tab, "new ab", LocContent), 1);
+    EXPECT_EQ(Outline(p1), "Para('new ab' B('cd') 'EF')");
+    // No text: the node's text is gone, and nothing else.
+    EXPECT_EQ(om_ElementInsertText(doc, tef, "", LocContent), 1);
+    EXPECT_EQ(Outline(p1), "Para('new ab' B('cd'))");
+}
+
 TEST_F(Edit, MoveSwapsWithTheSiblingKeepingTheMovedId) {
     EXPECT_EQ(om_ElementMove(doc, p2, 1), 0);
     EXPECT_EQ(Outline(s1), "Sec(Title('Intro') Para('x' Para('nested') 'y') Para('ab' B('cd') 'ef'))");

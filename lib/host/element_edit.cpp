@@ -26,6 +26,46 @@ void ShowPageKind(F_ObjHandleT docId, F_ObjHandleT page) {
     if (F_OBJ_KIND(current) != F_OBJ_KIND(page)) F_ApiSetId(0, docId, FP_CurrentPage, page);
 }
 
+// Replaces a text node's text by the text: the new text goes in at the node's start, then the old
+// text after it is deleted, so that the node is never emptied (and gone) before the new text is
+// in. 1, or 0 with the node's text as it was when the host does not take the new text or does not
+// delete the old one.
+IntT ReplaceNodeText(F_ObjHandleT docId, F_ObjHandleT nodeId, const std::string &text) {
+    F_ObjHandleT parent = F_ApiGetId(docId, nodeId, FP_ParentElement);
+    // A text node lies in one paragraph: its characters are counted there.
+    F_TextRangeT was = F_ApiGetTextRange(docId, nodeId, FP_TextRange);
+    if (!parent || !was.beg.objId || was.beg.objId != was.end.objId) return 0;
+    const IntT oldLength = was.end.offset - was.beg.offset;
+    const IntT newLength = static_cast<IntT>(Utf8CharCount(text));
+    // Parts of the node's own text are selected inside the node: its ends are also the ends of
+    // the inline elements beside it, which a text range would take along.
+    auto select = [&](IntT from, IntT to) {
+        F_ElementRangeT part{{parent, nodeId, from}, {parent, nodeId, to}};
+        F_ApiSetElementRange(0, docId, FP_ElementSelection, &part);
+    };
+    FA_errno = 0;
+    if (newLength > 0) {
+        // The insertion point at the node's start tells the host that the text goes into the node.
+        select(0, 0);
+        F_ElementLocT start{parent, nodeId, 0};
+        F_TextLocT at = F_ApiElementLocToTextLoc(docId, &start);
+        if (!FA_errno) F_ApiAddText(docId, &at, text.c_str());
+        if (FA_errno) return 0;
+    }
+    if (oldLength > 0) {
+        select(newLength, newLength + oldLength);
+        F_ApiClear(docId, 0);
+    }
+    if (!FA_errno) return 1;
+    // The old text stays: the new text goes again, so that the node is as it was.
+    FA_errno = 0;
+    if (newLength > 0) {
+        select(0, newLength);
+        F_ApiClear(docId, 0);
+    }
+    return 0;
+}
+
 }  // namespace
 
 F_ObjHandleT om_ElementInsertNew(F_ObjHandleT docId, F_ObjHandleT elemId, const std::string &defName, IntT mode) {
@@ -37,6 +77,9 @@ F_ObjHandleT om_ElementInsertNew(F_ObjHandleT docId, F_ObjHandleT elemId, const 
 }
 
 IntT om_ElementInsertText(F_ObjHandleT docId, F_ObjHandleT elemId, const std::string &text, IntT mode) {
+    if (mode == LocContent && docId && elemId && F_ApiGetObjectType(docId, elemId) == FO_Element &&
+        !HostIsTagged(docId, elemId))
+        return ReplaceNodeText(docId, elemId, text);
     if (!om_ElementSelect(docId, elemId, mode)) return 0;
     if (mode == LocContent) {
         F_ApiClear(docId, 0);

@@ -11,7 +11,8 @@
 // when the location fails: nothing is created then).
 F_ObjHandleT om_ElementInsertNew(F_ObjHandleT docId, F_ObjHandleT elemId, const std::string &defName, IntT mode);
 // Adds the text at the location (mode 6 first deletes the content); 1, or 0 when the location
-// fails (nothing is written then).
+// fails (nothing is written then). Mode 6 on a text node replaces its text by the text; 0 with the
+// node's text as it was when the host refuses.
 IntT om_ElementInsertText(F_ObjHandleT docId, F_ObjHandleT elemId, const std::string &text, IntT mode);
 // Deletes the element's whole content; 0, or StatusNoDocument / StatusNoObject.
 IntT om_ElementClearContent(F_ObjHandleT docId, F_ObjHandleT elemId);
