@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "fdk.h"
 #include "lib/state/nodewizard.h"
@@ -62,6 +63,16 @@ NWActionError om_NWPerformElemActionOnFound(F_ObjHandleT doc, F_ObjHandleT node,
 // -1: the last match of the compiled query); with selectFlag a successful node is selected.
 NWActionError om_NWPerformAttrAction(F_ObjHandleT doc, F_ObjHandleT node, IntT attrIndex, F_ObjHandleT scriptsDoc,
                                      const NWScriptOperands *script, IntT selectFlag);
+// The same where the matched attribute was named when the match was made (attrName, see
+// om_NWNameMatchedAttributes): the attribute is found by that name when the action runs, and when
+// the element no longer has it the action fails (NWResult::AttrNotFound) without acting on
+// another attribute. An empty name leaves attrIndex as it is.
+NWActionError om_NWPerformAttrActionNamed(F_ObjHandleT doc, F_ObjHandleT node, IntT attrIndex,
+                                          const std::string &attrName, F_ObjHandleT scriptsDoc,
+                                          const NWScriptOperands *script, IntT selectFlag);
+// Names the matched attribute of each match (Match::attrName) as its element holds it now, before
+// any action runs on the matches; each element's list is read once for a run of its matches.
+void om_NWNameMatchedAttributes(std::vector<Match> &matches);
 
 // The compiled query of the last run when the node table still holds it under its number, else
 // 0 (a node-table reset invalidates every number). Once found there, it is not looked for again

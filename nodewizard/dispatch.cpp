@@ -294,6 +294,13 @@ NWActionError om_NWPerformElemActionOnFound(F_ObjHandleT doc, F_ObjHandleT node,
 
 NWActionError om_NWPerformAttrAction(F_ObjHandleT doc, F_ObjHandleT node, IntT attrIndex, F_ObjHandleT scriptsDoc,
                                      const NWScriptOperands *script, IntT selectFlag) {
+    static const std::string unnamed;
+    return om_NWPerformAttrActionNamed(doc, node, attrIndex, unnamed, scriptsDoc, script, selectFlag);
+}
+
+NWActionError om_NWPerformAttrActionNamed(F_ObjHandleT doc, F_ObjHandleT node, IntT attrIndex,
+                                          const std::string &attrName, F_ObjHandleT scriptsDoc,
+                                          const NWScriptOperands *script, IntT selectFlag) {
     if (doc && !node) node = om_ElementAtSelection(doc);
     if (!doc) return NWResult::NoDocument;
     if (!node || !om_ElementHasContent(doc, node)) return NWResult::NoNode;
@@ -311,12 +318,17 @@ NWActionError om_NWPerformAttrAction(F_ObjHandleT doc, F_ObjHandleT node, IntT a
     if (matchedOnly && AttrActionCode >= NWAttr::MoveValuesToNamed && AttrActionCode <= NWAttr::SwapValuesWithNamed)
         return 0;
     if (attrIndex < -1) attrIndex = LastMatchedAttribute();
+    // Earlier actions may have removed or added attributes of the element: the matched attribute
+    // is the one of its name, wherever that is now; once it is gone the match is gone with it.
+    if (!attrName.empty()) attrIndex = om_AttrIndex(doc, node, attrName);
+    const bool matchGone = !attrName.empty() && attrIndex < 0;
 
     // Without a scripts document the action fetches one (opened when needed, its hidden copy made
     // when the user does not have it open): the clipboard actions pass through its scratch pad.
-    if (!scriptsDoc) scriptsDoc = ScriptsDocForActions();
-    NWActionError result = IsOpenDocOrBook(doc) ? RunAttrAction(doc, node, attrIndex, scriptsDoc, script)
-                                                         : NWSError::NoTarget;
+    if (!scriptsDoc && !matchGone) scriptsDoc = ScriptsDocForActions();
+    NWActionError result = !IsOpenDocOrBook(doc) ? NWSError::NoTarget
+                           : matchGone           ? NWResult::AttrNotFound
+                                                 : RunAttrAction(doc, node, attrIndex, scriptsDoc, script);
 
     if (result) {
         ++NodeWizardQuery.attrFailures;
@@ -328,4 +340,21 @@ NWActionError om_NWPerformAttrAction(F_ObjHandleT doc, F_ObjHandleT node, IntT a
     }
     CountAttempt("Attempted actions:", false);
     return result;
+}
+
+void om_NWNameMatchedAttributes(std::vector<Match> &matches) {
+    // The attributes of one element are matched one after another: its list is read once for them.
+    F_ObjHandleT doc = 0, elem = 0;
+    std::vector<std::string> names;
+    for (Match &m : matches) {
+        if (m.attr < 0) continue;
+        if (m.doc != doc || m.elem != elem) {
+            doc = m.doc;
+            elem = m.elem;
+            names.clear();
+            for (Attribute &a : HostGetAttributes(doc, elem)) names.push_back(std::move(a.name));
+        }
+        const auto i = static_cast<size_t>(m.attr);
+        m.attrName = i < names.size() ? names[i] : std::string();
+    }
 }

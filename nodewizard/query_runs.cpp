@@ -98,17 +98,23 @@ bool NoMatchMessage(F_ObjHandleT queryDoc) {
 
 // The node Perform acts on in the active document: the match shown while the selection is still
 // the one that shows it (a text node shown that way reads as a place inside its parent element,
-// which the user did not target), else the selected element.
-F_ObjHandleT ActingNode(F_ObjHandleT active) {
+// which the user did not target), else the selected element. *shownMatch receives the match
+// shown when the node is its node, else an empty match.
+F_ObjHandleT ActingNode(F_ObjHandleT active, Match *shownMatch) {
+    *shownMatch = Match{};
     const F_ObjHandleT selected = om_ElementSelected(active, 1, 1);
     const IntT i = NodeWizardQuery.currentMatch;
     if (i < 0 || static_cast<size_t>(i) >= MatchList.size()) return selected;
     const Match &shown = MatchList[static_cast<size_t>(i)];
-    if (shown.doc != active || shown.elem == selected) return selected;
-    F_ElementRangeT place{};
-    if (!om_ElementLocation(active, shown.elem, LocElement, &place)) return selected;
-    const F_ElementRangeT selection = F_ApiGetElementRange(0, active, FP_ElementSelection);
-    return om_ElementRangeEqual(&place, &selection) ? shown.elem : selected;
+    if (shown.doc != active) return selected;
+    if (shown.elem != selected) {
+        F_ElementRangeT place{};
+        if (!om_ElementLocation(active, shown.elem, LocElement, &place)) return selected;
+        const F_ElementRangeT selection = F_ApiGetElementRange(0, active, FP_ElementSelection);
+        if (!om_ElementRangeEqual(&place, &selection)) return selected;
+    }
+    *shownMatch = shown;
+    return shown.elem;
 }
 
 // A script may have left the clipboard flags set; the dialogs paste what the clipboard holds.
@@ -171,7 +177,7 @@ void PerformOnAll(const std::vector<Match> &matches) {
         }
         const Match &m = matches[i];
         om_NWPerformElemAction(m.doc, m.elem, 0, 0);
-        if (attrAction) om_NWPerformAttrAction(m.doc, m.elem, m.attr, 0, 0, 0);
+        if (attrAction) om_NWPerformAttrActionNamed(m.doc, m.elem, m.attr, m.attrName, 0, 0, 0);
         if (ProgressLineDue(i)) {
             line.resize(lineStart);
             line += std::to_string(i);
@@ -379,6 +385,7 @@ IntT om_NWRunQuery(IntT button) {
         NoMatchMessage(NodeWizardOptions.queryDoc);
         return 0;
     }
+    om_NWNameMatchedAttributes(matches);
     if (onAll) {
         PerformOnAll(matches);
     } else {
@@ -423,12 +430,14 @@ F_ObjHandleT om_NWMatchNextOrPerform(IntT button) {
     IntT sequence = om_NWCompiledSequence();
     F_ObjHandleT queryDoc = NodeWizardOptions.queryDoc;
     F_ObjHandleT active = om_DocActivate(0);
-    F_ObjHandleT node = active ? ActingNode(active) : 0;
+    Match shown;  // the match shown, when the node is its node
+    F_ObjHandleT node = active ? ActingNode(active, &shown) : 0;
     if (!node && queryDoc) {
         F_ObjHandleT graphic = F_ApiGetId(0, queryDoc, FP_FirstSelectedGraphicInDoc);
         if (graphic && F_ApiGetObjectType(queryDoc, graphic) == FO_TextFrame) node = om_DocFlowOfObject(queryDoc, graphic);
     }
-    IntT attrIndex = sequence ? om_XPathRec(sequence).groupAttr : -1;
+    // The attribute of the match shown, else of the query's last match.
+    IntT attrIndex = shown.elem ? shown.attr : sequence ? om_XPathRec(sequence).groupAttr : -1;
 
     F_ObjHandleT match = 0, matchDoc = 0;
     if (button == NW_BTN_MATCH_NEXT || button == NW_BTN_PERFORM_AND_NEXT) {
@@ -450,7 +459,9 @@ F_ObjHandleT om_NWMatchNextOrPerform(IntT button) {
         if (match) {
             if (!matchDoc) matchDoc = queryDoc;
             ShowMatch(matchDoc, match);
-            MatchList.append(matchDoc, match, om_XPathRec(sequence).groupAttr);
+            std::vector<Match> found{Match{matchDoc, match, om_XPathRec(sequence).groupAttr}};
+            om_NWNameMatchedAttributes(found);
+            MatchList.matches.push_back(std::move(found.front()));
             SetEnabled(kNext, false);
             SetEnabled(kPrevious, MatchList.size() > 1);
             SetEnabled(kJump, true);
@@ -463,7 +474,7 @@ F_ObjHandleT om_NWMatchNextOrPerform(IntT button) {
     if ((button == NW_BTN_PERFORM || button == NW_BTN_PERFORM_AND_NEXT) && !CancelFlag && active && node) {
         ResetClipboardFlags();
         om_NWPerformElemAction(active, node, 0, 0);
-        om_NWPerformAttrAction(active, node, attrIndex, 0, 0, 0);
+        om_NWPerformAttrActionNamed(active, node, attrIndex, shown.attrName, 0, 0, 0);
         if (match) ShowMatch(matchDoc, match);
     }
     if (button == NW_BTN_PERFORM && om_NWIsListBreaking(NodeWizardQuery.elementAction)) SetMatchNextEnabled(false);

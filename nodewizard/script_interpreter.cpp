@@ -500,7 +500,8 @@ bool om_NWSRunElemActions(NWSScript &script, const NWSGroup &group, F_ObjHandleT
 // an action that needs an attribute match while the event's expression does not end on an
 // attribute gives NeedsAttributeStep and does nothing.
 [[gnu::noinline]] bool om_NWSRunAttrActions(NWSScript &script, const NWSGroup &group, F_ObjHandleT targetDoc,
-                                            F_ObjHandleT matched, IntT attrIndex, IntT reportAttr) {
+                                            F_ObjHandleT matched, IntT attrIndex, const std::string &attrName,
+                                            IntT reportAttr) {
     const F_ObjHandleT scriptsDoc = script.doc;
     if (!targetDoc || !matched || !scriptsDoc || !group.elem || !om_ElementHasContent(targetDoc, matched)) return false;
     const NWSGroup *records = &group;
@@ -527,7 +528,8 @@ bool om_NWSRunElemActions(NWSScript &script, const NWSGroup &group, F_ObjHandleT
                 operands.sortDirection = action.sortDirection;
                 operands.sortKind = action.sortKind;
             }
-            om_NWPerformAttrAction(targetDoc, matched, attrIndex, scriptsDoc, scriptOnly ? &operands : nullptr, 0);
+            om_NWPerformAttrActionNamed(targetDoc, matched, attrIndex, attrName, scriptsDoc,
+                                        scriptOnly ? &operands : nullptr, 0);
             if (onScripts) {
                 script.stale = true;
                 records = AfterEdit(script, groupElem, action.elem, &NWSGroup::attrActions, &i);
@@ -539,11 +541,13 @@ bool om_NWSRunElemActions(NWSScript &script, const NWSGroup &group, F_ObjHandleT
     return true;
 }
 
-// The event's action groups on one match (see om_NWSRunActionGroups); held: the names the
-// event's element actions are known to have in place, when it runs its matches in turn.
+// The event's action groups on one match (see om_NWSRunActionGroups); attrName: the matched
+// attribute's name when the match was made ("" to take attrIndex as it is), a copy of its own
+// since the match's record may move while the groups run; held: the names the event's element
+// actions are known to have in place, when it runs its matches in turn.
 IntT RunActionGroups(NWSScript &script, const NWSEvent *event, F_ObjHandleT targetDoc, F_ObjHandleT matched,
-                     IntT attrIndex, IntT reportElem, IntT reportAttr, IntT reportOther, F_ObjHandleT *newTarget,
-                     NWSHeldNames *held) {
+                     IntT attrIndex, std::string attrName, IntT reportElem, IntT reportAttr, IntT reportOther,
+                     F_ObjHandleT *newTarget, NWSHeldNames *held) {
     *newTarget = 0;
     if (CancelFlag || !event) return 0;
     NodeWizardOptions.reportElemErrors = reportElem;
@@ -567,7 +571,7 @@ IntT RunActionGroups(NWSScript &script, const NWSEvent *event, F_ObjHandleT targ
         } else {
             switch (kind) {
             case NWSGroupKind::Attribute:
-                stillThere = om_NWSRunAttrActions(script, group, targetDoc, matched, attrIndex, reportAttr);
+                stillThere = om_NWSRunAttrActions(script, group, targetDoc, matched, attrIndex, attrName, reportAttr);
                 break;
             case NWSGroupKind::Other: {
                 F_ObjHandleT switched = 0;
@@ -644,6 +648,7 @@ std::vector<Match> CollectMatches(const NWSEvent &event, bool ready, F_ObjHandle
     if (NodeWizardOptions.maxMatches > 0 && matches.size() > static_cast<size_t>(NodeWizardOptions.maxMatches))
         matches.resize(static_cast<size_t>(NodeWizardOptions.maxMatches));
     if (matches.size() > 1) om_NWSSortMatches(event, matches);
+    om_NWNameMatchedAttributes(matches);
     return matches;
 }
 
@@ -651,8 +656,8 @@ std::vector<Match> CollectMatches(const NWSEvent &event, bool ready, F_ObjHandle
 
 IntT om_NWSRunActionGroups(NWSScript &script, F_ObjHandleT event, F_ObjHandleT targetDoc, F_ObjHandleT matched,
                            IntT attrIndex, IntT reportElem, IntT reportAttr, IntT reportOther, F_ObjHandleT *newTarget) {
-    return RunActionGroups(script, EventRecord(script, event), targetDoc, matched, attrIndex, reportElem, reportAttr,
-                           reportOther, newTarget, nullptr);
+    return RunActionGroups(script, EventRecord(script, event), targetDoc, matched, attrIndex, "", reportElem,
+                           reportAttr, reportOther, newTarget, nullptr);
 }
 
 // ---- the event walk --------------------------------------------------------------------------
@@ -751,8 +756,8 @@ F_ObjHandleT om_NWSRunScriptEvents(F_ObjHandleT target, NWSScript &script, IntT 
                 for (;;) {
                     F_ObjHandleT switched = 0;  // stays 0: no element or attribute action switches
                     const Match &m = record->first();
-                    RunActionGroups(script, &event, m.doc, m.elem, m.attr, reportElem, reportAttr, reportOther,
-                                    &switched, m.doc == scriptsDoc ? nullptr : &held);
+                    RunActionGroups(script, &event, m.doc, m.elem, m.attr, m.attrName, reportElem, reportAttr,
+                                    reportOther, &switched, m.doc == scriptsDoc ? nullptr : &held);
                     if (CancelFlag) break;
                     if (visits % kPollEvery == 0) {
                         om_PollUserCancel();
@@ -784,8 +789,8 @@ F_ObjHandleT om_NWSRunScriptEvents(F_ObjHandleT target, NWSScript &script, IntT 
             } else if (!record->empty()) {
                 F_ObjHandleT switched = 0;
                 const Match &m = record->first();
-                RunActionGroups(script, &event, m.doc, m.elem, m.attr, reportElem, reportAttr, reportOther, &switched,
-                                nullptr);
+                RunActionGroups(script, &event, m.doc, m.elem, m.attr, m.attrName, reportElem, reportAttr, reportOther,
+                                &switched, nullptr);
                 if (switched) {
                     target = switched;
                     context = 0;
