@@ -1,6 +1,6 @@
 # Node Wizard actions act on exactly the node each match names, after every earlier edit of the
 # run, over tests/sessions/data/node_targets.xml (mixed content, several attributes of one
-# element): Perform after stepping
+# element): a text node shown as a match is named as the node itself; Perform after stepping
 # through the matches acts on the attribute shown; Perform Action(s) On All over several
 # attributes of one element finds each match's attribute by its name, and a match whose attribute
 # an earlier action removed fails; a script does the same; Set elem text on a text node replaces
@@ -22,6 +22,8 @@ qv_run_session(targets ${WORK_DIR}/appdata "answer alert yes
 call-client Quorvane SetAppParm---EC_NWScriptsDoc---${win_work}\\scripts.xml
 open node_targets.xml
 command Quorvane_Cmd_Node_Wizard
+note =text
+dialog qv_DialogNodeWizard \"type 2 //p[1]/text()[2]\" \"press 48\" \"press 50\"
 note =stepped
 # Match All shows @k; >> shows @bogus, whose values Perform deletes.
 dialog qv_DialogNodeWizard \"type 2 //p[2]/@*\" \"press 50\" \"press 46\" \"choose 31 \\\"Delete all values\\\"\" \"press 51\"
@@ -46,6 +48,12 @@ print tree node_targets.xml
 ")
 string(APPEND out "note: =end")
 
+qv_section(text "note: =text" "note: =stepped")
+string(REGEX MATCHALL "  selected [^\n]*" selected "${text}")
+string(REPLACE ";" "|" selected "${selected}")
+if(NOT selected STREQUAL "  selected /doc[1]/p[1]/text()[2]|  selected /doc[1]/p[1]/text()[2]")
+  message(FATAL_ERROR "the text matches shown:\n${selected}\n${text}")
+endif()
 qv_section(stepped "note: =stepped" "note: =all")
 qv_expect("${stepped}" "  selected /doc[1]/p[2]/@bogus\n")
 qv_expect("${stepped}" "  p k=\"2\" zz=\"y\"\n")
