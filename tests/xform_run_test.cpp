@@ -13,6 +13,7 @@
 #include "lib/globals.h"
 #include "lib/state/general_preferences.h"
 #include "lib/host/attributes.h"
+#include "lib/host/books.h"
 #include "lib/host/documents.h"
 #include "lib/host/element_text.h"
 #include "lib/shell_records.h"
@@ -422,6 +423,43 @@ TEST_F(XformFiles, BookDuplicateNeverReplacesItsOriginals) {
         EXPECT_EQ(failing, c.failing) << c.folder;
         EXPECT_EQ(listing(), before) << c.folder;
         F_ApiClose(book, 1);
+    }
+}
+
+// A book duplicate stopped by Esc once its new book is written: the new book, on disk and as it
+// stays open in the folder, lists only the documents duplicated there, so saving it later cannot
+// bring back a book of the originals; with none duplicated its file is gone.
+TEST_F(XformFiles, BookDuplicateStoppedListsOnlyTheDuplicatesOpenOrSaved) {
+    Saved(win + "a\\ch1.fm", "C(P)");
+    Saved(win + "a\\ch2.fm", "C(Q)");
+    const struct {
+        int escPoll;  // two polls while the documents are listed, then one before each is saved
+        std::vector<std::string> listed;
+    } cases[] = {{3, {}}, {4, {win + "out\\ch1.fm"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.escPoll);
+        std::filesystem::remove_all(dir / "out");
+        std::filesystem::create_directories(dir / "out");
+        F_ObjHandleT book = host::NewBook(win + "a\\book.book", "Book");
+        for (const char *f : {"ch1.fm", "ch2.fm"}) host::AddBookComponent(book, 0, win + "a\\" + f, 512, "c");
+        ASSERT_NE(F_ApiSimpleSave(book, (win + "a\\book.book").c_str(), 0), 0u);
+        host::EscOnPoll(c.escPoll);
+        AnswerYes();
+        std::string failing;
+        EXPECT_EQ(om_XformDuplicateBook(book, win + "out", &failing), 0u);
+        EXPECT_EQ(StatusCode, StatusCancelled);
+        EXPECT_EQ(std::filesystem::exists(dir / "out" / "book.book"), !c.listed.empty());
+        F_ObjHandleT left = om_BookFindByPath(win + "out\\book.book");
+        ASSERT_NE(left, 0u);
+        std::vector<std::string> listed;
+        for (F_ObjHandleT comp : BookDocComponents(left)) listed.push_back(XformHostString(left, comp, FP_Name));
+        EXPECT_EQ(listed, c.listed);
+        ASSERT_NE(F_ApiSimpleSave(left, "", 0), 0u);  // the user saves the book left open
+        std::ifstream in(dir / "out" / "book.book", std::ios::binary);
+        const std::string saved(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(saved.find("\\a\\"), std::string::npos) << saved;
+        for (F_ObjHandleT open : {left, om_BookFindByPath(win + "a\\book.book")})
+            if (open) F_ApiClose(open, 1);
     }
 }
 

@@ -46,15 +46,13 @@ void CloseOpenUnder(const std::string &path, F_ObjHandleT keep) {
 }
 
 // A book duplicate stopped once the new book's file was written (listing the original
-// documents): that file keeps only the first `done` documents, those duplicated into the folder
-// (the others are taken out of the new book), or is removed when there are none or it cannot be
-// written again.
+// documents): the new book, which stays open, keeps only the first `done` documents, those
+// duplicated into the folder, so that a later save of it cannot list the originals again; its
+// file lists them too, or is removed when there are none or it cannot be written again.
 void KeepOnlyDuplicated(F_ObjHandleT newBook, const std::string &path, size_t done) {
-    if (done > 0) {
-        std::vector<F_ObjHandleT> comps = BookDocComponents(newBook);
-        for (size_t i = done; i < comps.size(); ++i) F_ApiDelete(newBook, comps[i]);
-        if (F_ApiSimpleSave(newBook, path.c_str(), 0)) return;
-    }
+    std::vector<F_ObjHandleT> comps = BookDocComponents(newBook);
+    for (size_t i = done; i < comps.size(); ++i) F_ApiDelete(newBook, comps[i]);
+    if (done > 0 && F_ApiSimpleSave(newBook, path.c_str(), 0)) return;
     om_FileDelete(path.c_str());
 }
 

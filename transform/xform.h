@@ -190,8 +190,8 @@ F_ObjHandleT om_XformPrepareBookComponents(F_ObjHandleT book, IntT report);
 // StatusCode. Same-named files of the folder are replaced (documents or books open under those
 // paths closed without saving); a folder where the duplicate would replace the original book or
 // one of its documents is refused, with nothing written (217 for the book, 218 for a document).
-// A run stopped once the new book is written leaves its file listing only the documents
-// duplicated into the folder, or removes it when there are none.
+// A run stopped once the new book is written leaves the new book (open, and its file) listing
+// only the documents duplicated into the folder, or removes its file when there are none.
 F_ObjHandleT om_XformDuplicateBook(F_ObjHandleT book, const std::string &folder, std::string *failingPath);
 
 // ---- driver and palettes -------------------------------------------------------------------------
