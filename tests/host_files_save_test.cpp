@@ -729,6 +729,26 @@ TEST_F(HostFilesSave, AnUntitledDocumentNeedsSaveAs) {
     EXPECT_EQ(Doc(doc)->path, Win(dir / "named.xml"));
 }
 
+// A save into the document's own file, by an empty name or by its path, writes plain XML as
+// plain XML whatever the file's name ends in; a save under another name takes the format its
+// ending asks for.
+TEST_F(HostFilesSave, ASaveIntoItsOwnFileKeepsTheFormItWasReadFrom) {
+    fs::path svg = Write("pic.svg", "<svg><rect width=\"10\"/></svg>\n");
+    F_ObjHandleT doc = Open(svg);
+    ASSERT_NE(doc, 0u);
+    ASSERT_EQ(F_ApiSimpleSave(doc, "", 0), doc);
+    EXPECT_EQ(Read(svg).rfind("<?xml version=\"1.0\"", 0), 0u) << Read(svg);
+    EXPECT_NE(Read(svg).find("<rect width=\"10\"/>"), std::string::npos) << Read(svg);
+    ASSERT_EQ(F_ApiSimpleSave(doc, Win(svg).c_str(), 0), doc);
+    EXPECT_EQ(Read(svg).find("qvdocument"), std::string::npos) << Read(svg);
+    // Another name: its ending chooses; the document is then of that form.
+    ASSERT_EQ(F_ApiSimpleSave(doc, Win(dir / "pic.fm").c_str(), 0), doc);
+    EXPECT_NE(Read(dir / "pic.fm").find("<qvdocument"), std::string::npos);
+    std::string error;
+    ASSERT_TRUE(UserSave(doc, &error)) << error;
+    EXPECT_NE(Read(dir / "pic.fm").find("<qvdocument"), std::string::npos);
+}
+
 }  // namespace
 
 namespace {

@@ -93,6 +93,13 @@ std::string FileNameOf(const std::string &windowsPath) {
     return cut == std::string::npos ? windowsPath : windowsPath.substr(cut + 1);
 }
 
+// What a Windows-form path is compared by with a document's path (case ignored, as the host's
+// file system does): "" when its drive is not known.
+std::string PathKey(const std::string &windowsPath) {
+    std::string native = NativePath(windowsPath);
+    return native.empty() ? "" : Lower(WindowsPath(native));
+}
+
 enum class FileKind { Native, Xml, Other };
 
 // What a file holds: the native format when its first element is <qvdocument>, plain XML when it
@@ -235,10 +242,15 @@ int SaveFormatForPath(const std::string &path) {
     return FV_SaveFmtBinary;
 }
 
+int SaveFormatOfDocument(F_ObjHandleT doc) {
+    const Document *d = Doc(doc);
+    if (!d) return FV_SaveFmtBinary;  // a book has a format of its own
+    return d->fileFormat >= 0 ? d->fileFormat : SaveFormatForPath(d->path);
+}
+
 F_ObjHandleT OpenDocumentOfFile(const std::string &windowsPath, bool shownOnly) {
-    std::string native = NativePath(windowsPath);
-    if (native.empty()) return 0;
-    std::string wanted = Lower(WindowsPath(native));
+    std::string wanted = PathKey(windowsPath);
+    if (wanted.empty()) return 0;
     for (F_ObjHandleT id : TheSession().openDocs)
         if (const Document *d = Doc(id); d && Lower(d->path) == wanted && (!shownOnly || d->visible)) return id;
     return 0;
@@ -274,7 +286,8 @@ F_ObjHandleT OpenDocumentFile(const std::string &windowsPath, bool visible, bool
     docfile::DocImage image;
     docfile::ReadFailure failure;
     bool ok = false;
-    switch (KindOfFile(native, shown)) {
+    const FileKind kind = KindOfFile(native, shown);
+    switch (kind) {
         case FileKind::Native: ok = docfile::ReadNative(native, image, failure); break;
         case FileKind::Xml: ok = docfile::ReadXml(native, image, failure); break;
         case FileKind::Other: return RefuseOpen(shown, FE_BadFileType, "it is not a document file");
@@ -297,6 +310,7 @@ F_ObjHandleT OpenDocumentFile(const std::string &windowsPath, bool visible, bool
                           code == FE_NoMoreIds ? "the session has no room left for its objects; close other documents first"
                                                : "its content could not be built");
     }
+    Doc(doc)->fileFormat = kind == FileKind::Xml ? FV_SaveFmtXml : FV_SaveFmtBinary;
     if (isTemplate) Doc(doc)->label = Doc(doc)->untitledLabel = FileNameOf(shown);
     if (hasEntities) NoteEntityFiles(doc, native);
     // The files of its DTD and parameter entities are the document's too: no Save As replaces
@@ -450,6 +464,7 @@ F_ObjHandleT SaveDocumentFile(F_ObjHandleT doc, const std::string &windowsPath, 
         d->path = saved;
         d->untitledLabel.clear();
     }
+    d->fileFormat = format;
     d->modified = 0;
     return doc;
 }
@@ -504,11 +519,13 @@ F_ObjHandleT F_ApiSave(F_ObjHandleT docId, ConStringT saveAsName, const F_PropVa
 
 F_ObjHandleT F_ApiSimpleSave(F_ObjHandleT docId, ConStringT saveAsName, IntT) {
     std::string path = saveAsName ? saveAsName : "";
-    Document *d = Doc(docId);
-    std::string target = path.empty() && d ? d->path : path;
+    const Document *d = Doc(docId);
+    // A save into the document's own file keeps its form; one into another file takes the form
+    // the new name's ending asks for.
+    const bool ownFile = path.empty() || (d && !d->path.empty() && PathKey(path) == Lower(d->path));
     IntT before = FA_errno;
     FA_errno = 0;
-    F_ObjHandleT saved = SaveDocumentFile(docId, path, SaveFormatForPath(target));
+    F_ObjHandleT saved = SaveDocumentFile(docId, path, ownFile ? SaveFormatOfDocument(docId) : SaveFormatForPath(path));
     if (saved) FA_errno = before;
     return saved;
 }

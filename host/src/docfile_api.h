@@ -37,6 +37,11 @@ const std::string &LastSaveFailure();
 // Fails a save: FA_errno := code, and `why` becomes LastSaveFailure(). Returns 0.
 F_ObjHandleT RefuseSave(IntT code, const std::string &why);
 
+// The format a save of a document into its own file writes: the form of the file it was read
+// from or last saved to (plain XML stays XML whatever its name ends in), else the one its path's
+// ending asks for.
+int SaveFormatOfDocument(F_ObjHandleT doc);
+
 // The save format a path's ending asks for: ".xml" 10, ".sgml" 7, ".mif" 1, ".txt" 6, ".pdf" 9,
 // else 0 (case ignored).
 int SaveFormatForPath(const std::string &path);

@@ -636,6 +636,9 @@ struct Document {
     bool open = false;
     std::string path, label;
     std::string untitledLabel;  // an untitled copy of a template: the label it opened with
+    // The save format of the file it was read from or last saved to (-1: none yet): a save in
+    // place writes that form again, whatever the file's name.
+    int fileFormat = -1;
     IntT inFront = 0, left = 0, top = 0, width = 600, height = 800, visible = 1, modified = 0;
     std::vector<F_ObjHandleT> flows;
     F_ObjHandleT mainFlow = 0;

@@ -118,7 +118,7 @@ bool UserSave(F_ObjHandleT doc, std::string *error) {
     if (!Doc(doc)) return Refuse(error, "no such document");
     FA_errno = 0;
     const std::string path = Doc(doc)->path;
-    if (!SaveDocumentFile(doc, "", SaveFormatForPath(path)))
+    if (!SaveDocumentFile(doc, "", SaveFormatOfDocument(doc)))
         return Refuse(error, "cannot save \"" + (path.empty() ? Doc(doc)->label : path) + "\"" + SaveFailureText());
     return true;
 }

@@ -102,3 +102,38 @@ qv_expect_file(${WORK_DIR}/twice/ch.xml "<chapter><para>One</para></chapter>\n")
 if(EXISTS ${WORK_DIR}/twice/other.xml)
   message(FATAL_ERROR "a refused Save As wrote twice/other.xml")
 endif()
+
+# A plain XML file whose name does not end in ".xml" (an SVG drawing, XML kept in a ".txt" file)
+# is saved as plain XML again, keeping what an XML save keeps; a Save As takes the format its new
+# name's ending asks for, and the document then saves in that form.
+file(MAKE_DIRECTORY ${WORK_DIR}/named)
+string(ASCII 233 e_acute)  # one byte: the drawing's encoding is Latin-1
+file(WRITE ${WORK_DIR}/named/pic.svg
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n"
+     "<!DOCTYPE svg [<!ENTITY who \"Ann\">]>\n<!-- drawn by hand -->\n<?render fast?>\n"
+     "<svg xmlns=\"http://www.w3.org/2000/svg\"><title>Caf${e_acute} &who;</title><rect id=\"r1\" width=\"10\"/></svg>\n")
+file(WRITE ${WORK_DIR}/named/data.txt "<list><item>one</item></list>\n")
+qv_run_host_session(named [=[
+open named/pic.svg
+select /svg/rect
+set-attribute width 20
+save
+open named/data.txt
+select /list/item
+set-attribute n 1
+save
+save-as named/data-copy.txt
+save-as named/data-copy.fm
+select /list/item
+set-attribute n 2
+save
+]=])
+string(CONCAT svg_saved "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n"
+  "<!DOCTYPE svg [<!ENTITY who \"Ann\">]>\n<!-- drawn by hand -->\n<?render fast?>\n"
+  "<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <title>Caf${e_acute} &who;</title>\n"
+  "  <rect id=\"r1\" width=\"20\"/>\n</svg>\n")
+qv_expect_file(${WORK_DIR}/named/pic.svg "${svg_saved}")
+qv_expect_file(${WORK_DIR}/named/data.txt
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<list>\n  <item n=\"1\">one</item>\n</list>\n")
+qv_expect_file(${WORK_DIR}/named/data-copy.txt "one\n")
+qv_expect_in_file(${WORK_DIR}/named/data-copy.fm "<qvdocument" "<v>2</v>")
