@@ -749,6 +749,45 @@ TEST_F(HostFilesSave, ASaveIntoItsOwnFileKeepsTheFormItWasReadFrom) {
     EXPECT_NE(Read(dir / "pic.fm").find("<qvdocument"), std::string::npos);
 }
 
+// A document's path is absolute however it was named: a relative name (from a client's open or
+// Save As) is taken from the current folder, its "." and ".." steps taken out, so that the
+// document is found by its full name and a later change of folder does not change which file it
+// is.
+TEST_F(HostFilesSave, ADocumentsPathIsAbsoluteWhateverNameItWasGiven) {
+    Write("sub/ch2.xml", kSmallXml);
+    Write("book/Manual.book", "<?xml version=\"1.0\"?>\n<qvbook version=\"1\" root=\"Book\">"
+                              "<component type=\"512\" tag=\"Chapter\" path=\"ch1.fm\"/></qvbook>\n");
+    struct InFolder {
+        fs::path was = fs::current_path();
+        explicit InFolder(const fs::path &p) { fs::current_path(p); }
+        ~InFolder() { fs::current_path(was); }
+    } inDir(dir);
+    const std::string full = Win(dir / "sub" / "ch2.xml");
+    for (const char *name : {"sub/ch2.xml", "sub\\ch2.xml", "./sub/../sub/ch2.xml", "SUB\\Ch2.xml"}) {
+        F_ObjHandleT doc = F_ApiOpen(name, nullptr, nullptr);
+        ASSERT_NE(doc, 0u) << name;
+        StringT path = F_ApiGetString(0, doc, FP_Path);
+        EXPECT_EQ(std::string(path ? path : ""), full) << name;
+        F_ApiDeallocateString(&path);
+        EXPECT_EQ(OpenDocumentOfFile(full), doc) << name;
+        if (std::string(name) == "sub/ch2.xml") {
+            ASSERT_EQ(F_ApiSimpleSave(doc, "copy.xml", 0), doc);
+            EXPECT_EQ(Doc(doc)->path, Win(dir / "copy.xml"));
+            EXPECT_EQ(Read(dir / "copy.xml").find("qvdocument"), std::string::npos);
+        }
+        F_ApiClose(doc, 1);
+    }
+    F_ObjHandleT book = F_ApiOpen("book/Manual.book", nullptr, nullptr);
+    ASSERT_NE(book, 0u);
+    StringT path = F_ApiGetString(0, book, FP_Path);
+    EXPECT_EQ(std::string(path ? path : ""), Win(dir / "book" / "Manual.book"));
+    F_ApiDeallocateString(&path);
+    ASSERT_EQ(F_ApiSimpleSave(book, "Copy.book", 0), book);
+    path = F_ApiGetString(0, book, FP_Path);
+    EXPECT_EQ(std::string(path ? path : ""), Win(dir / "Copy.book"));
+    F_ApiDeallocateString(&path);
+}
+
 }  // namespace
 
 namespace {

@@ -136,7 +136,7 @@ F_ObjHandleT SaveBookFile(F_ObjHandleT book, const std::string &windowsPath) {
     if (!b) return RefuseSave(FE_BadDocId, "there is no such book");
     std::string target = windowsPath.empty() ? b->path : windowsPath;
     if (target.empty()) return RefuseSave(FE_BadParameter, "the book is untitled; use Save As to give it a file");
-    std::string native = NativePath(target);
+    std::string native = FullNativePath(target);
     if (native.empty()) return RefuseSave(FE_BadParameter, "the drive is not known");
     std::string savedPath = WindowsPath(native);
     // A component keeps the path the book file held while that still names its file from where

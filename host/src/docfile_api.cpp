@@ -96,7 +96,7 @@ std::string FileNameOf(const std::string &windowsPath) {
 // What a Windows-form path is compared by with a document's path (case ignored, as the host's
 // file system does): "" when its drive is not known.
 std::string PathKey(const std::string &windowsPath) {
-    std::string native = NativePath(windowsPath);
+    std::string native = FullNativePath(windowsPath);
     return native.empty() ? "" : Lower(WindowsPath(native));
 }
 
@@ -257,7 +257,7 @@ F_ObjHandleT OpenDocumentOfFile(const std::string &windowsPath, bool shownOnly) 
 }
 
 F_ObjHandleT OpenDocumentFile(const std::string &windowsPath, bool visible, bool secondCopy) {
-    std::string native = NativePath(windowsPath);
+    std::string native = FullNativePath(windowsPath);
     if (native.empty()) return RefuseOpen(windowsPath, FE_FileNotFound, "the drive is not known");
     std::string shown = WindowsPath(native);
     std::error_code ec;
@@ -339,7 +339,7 @@ F_ObjHandleT SaveDocumentFile(F_ObjHandleT doc, const std::string &windowsPath, 
         return RefuseSave(FE_Unsupported, "the host cannot write that format");
     std::string target = windowsPath.empty() ? d->path : windowsPath;
     if (target.empty()) return RefuseSave(FE_BadParameter, "the document is untitled; use Save As to give it a file");
-    std::string native = NativePath(target);
+    std::string native = FullNativePath(target);
     if (native.empty()) return RefuseSave(FE_BadParameter, "the drive is not known");
     std::string reason;
     if (!safesave::MayReplace(native, reason)) return RefuseSave(FE_FileWrite, reason);

@@ -97,6 +97,17 @@ std::string NativePath(const std::string &windowsPath) {
     return out;
 }
 
+std::string FullNativePath(const std::string &windowsPath) {
+    const std::string &p = windowsPath;
+    bool relative = !p.empty() && p[0] != '/' && p[0] != '\\' && !(p.size() >= 2 && p[1] == ':' && DriveIndex(p[0]) >= 0);
+    if (!relative) return NativePath(p);
+    std::string slashed = p;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    std::error_code ec;
+    fs::path full = fs::absolute(slashed, ec);
+    return ec ? NativePath(p) : NativePath(full.lexically_normal().string());
+}
+
 std::string WindowsPath(const std::string &nativePath) {
     std::string native = nativePath;
     int best = -1;

@@ -20,6 +20,11 @@ void ClearDriveMappings();
 // Existing entries are matched without regard to case where the exact name is missing.
 std::string NativePath(const std::string &windowsPath);
 
+// NativePath of a path that a document or book keeps as its own: a relative one (without a drive
+// or a leading separator) is taken from the current folder, with its "." and ".." steps taken
+// out as written, so that the result is absolute.
+std::string FullNativePath(const std::string &windowsPath);
+
 // The Windows form of a real path: under the longest mapped folder that holds it, else on Z:.
 std::string WindowsPath(const std::string &nativePath);
 
