@@ -237,8 +237,8 @@ int runQuery(const QueryArgs &a) {
         return 2;
     }
     size_t shown = host::TranscriptLines().size();
-    std::string windowsPath = host::WindowsPath(fs::absolute(a.document, ec).string());
-    F_ObjHandleT doc = host::OpenDocumentFile(windowsPath, true);
+    // The document is named as the shell gave it: a path of this machine, not the host's form.
+    F_ObjHandleT doc = host::OpenDocumentAt(a.document, true);
     if (!doc) {
         std::cerr << "qvhost: cannot open " << a.document << shownSince(shown) << "\n";
         return 3;

@@ -259,8 +259,14 @@ F_ObjHandleT OpenDocumentOfFile(const std::string &windowsPath, bool shownOnly) 
 F_ObjHandleT OpenDocumentFile(const std::string &windowsPath, bool visible, bool secondCopy) {
     std::string native = FullNativePath(windowsPath);
     if (native.empty()) return RefuseOpen(windowsPath, FE_FileNotFound, "the drive is not known");
-    std::string shown = WindowsPath(native);
+    return OpenDocumentAt(native, visible, secondCopy);
+}
+
+F_ObjHandleT OpenDocumentAt(const std::string &nativePath, bool visible, bool secondCopy) {
     std::error_code ec;
+    fs::path full = fs::absolute(nativePath, ec);
+    const std::string native = ec ? nativePath : full.string();
+    std::string shown = WindowsPath(native);
     if (!fs::exists(native, ec)) return RefuseOpen(shown, FE_FileNotFound, "the file does not exist");
     if (fs::is_directory(native, ec)) return RefuseOpen(shown, FE_BadFileType, "it is a folder");
     // Only a file of data is read: a pipe, a device or a kernel file (/proc/kmsg) may never end (a

@@ -22,6 +22,10 @@ F_ObjHandleT OpenDocumentOfFile(const std::string &windowsPath, bool shownOnly =
 // shown a message naming the file (and the line, for a file that is not well-formed); no
 // document is left behind.
 F_ObjHandleT OpenDocumentFile(const std::string &windowsPath, bool visible, bool secondCopy = false);
+// OpenDocumentFile of a real path as a program of this machine names it (the file at that path,
+// with no drive or case-blind lookup: a backslash is part of a name); a relative path is taken
+// from the current folder.
+F_ObjHandleT OpenDocumentAt(const std::string &nativePath, bool visible, bool secondCopy = false);
 
 // Writes an open document to a file in a format (code of save parameter 1); an empty path means
 // the document's own. A save under another path renames the document (its path and default

@@ -116,3 +116,26 @@ file(GLOB_RECURSE left LIST_DIRECTORIES true ${home}/*)
 if(NOT status EQUAL 0 OR NOT out STREQUAL "/doc[1]/sec[1]/title[1]\n" OR NOT left STREQUAL "${home}/tmp")
   message(FATAL_ERROR "a query without %APPDATA%: status ${status}, output \"${out}\", left behind: ${left} (${err})")
 endif()
+
+# The document is a path of this machine as the shell gave it: "x\y.xml" is the file named so in
+# the current folder, not x/y.xml. A document the expression opens by a relative name is known by
+# its full path, as every open document is, and its matches are labelled so.
+set(here ${WORK_DIR}/here)
+file(MAKE_DIRECTORY ${here}/x)
+file(WRITE ${here}/x/y.xml "<fore/>\n")
+execute_process(COMMAND sh -c "printf '<back/>\\n' > 'x\\y.xml'" WORKING_DIRECTORY ${here})
+file(WRITE ${here}/ch1.xml "<chapter n=\"1\"/>\n")
+file(WRITE ${here}/ch2.xml "<chapter n=\"2\"/>\n")
+string(REPLACE "/" "\\" here_shown "Z:${here}")
+foreach(case "x\\y.xml|/*|/back[1]"
+             "ch1.xml|fmfile::'ch2.xml'|${here_shown}\\ch2.xml:/chapter[1]")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 document)
+  list(GET case 1 expression)
+  list(GET case 2 want)
+  execute_process(COMMAND ${QVHOST} query ${document} ${expression} WORKING_DIRECTORY ${here}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0 OR NOT out STREQUAL "${want}\n")
+    message(FATAL_ERROR "query ${document} ${expression}: status ${status}, output \"${out}\" (${err}); wanted \"${want}\"")
+  endif()
+endforeach()
