@@ -13,9 +13,10 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -24,9 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -308,11 +307,9 @@ int runQuery(const QueryArgs &a) {
     return n > 0 ? 0 : 1;
 }
 
-// The plug-in's settings folder for one query: %APPDATA% when it is set; else a temporary
-// folder of the command's own (its path, to be removed at exit).
+// Makes a temporary settings folder for one query and has %APPDATA% name it; its path, or "" when
+// none could be made.
 std::string temporarySettings() {
-    const char *given = std::getenv("APPDATA");
-    if (given && *given) return "";
     std::error_code ec;
     std::string pattern = (fs::temp_directory_path(ec) / "qvhost-query.XXXXXX").string();
     if (ec) pattern = "/tmp/qvhost-query.XXXXXX";
@@ -324,54 +321,89 @@ std::string temporarySettings() {
     return dir;
 }
 
-// The temporary settings folder ("" = none) and the lock that makes its removal happen once,
-// whether the query ends, fails or is ended by a signal.
-std::mutex gSettingsLock;
-std::string gSettings;
+// The process that runs the query while the one that made its temporary settings folder waits
+// to remove it (0: none).
+volatile sig_atomic_t gQueryProcess = 0;
 
-void removeSettings() {
-    std::lock_guard<std::mutex> hold(gSettingsLock);
-    if (gSettings.empty()) return;
-    std::error_code ec;
-    fs::remove_all(gSettings, ec);
-    gSettings.clear();
-}
-
-// Ends the process by `sig` as its default action would (the shell sees the signal), after the
-// temporary settings are removed.
+// Ends the process by `sig` as its default action would (the shell sees the signal).
 void endBySignal(int sig) {
-    removeSettings();
     std::cout.flush();
     std::cerr.flush();
     ::signal(sig, SIG_DFL);
     sigset_t one;
     sigemptyset(&one);
     sigaddset(&one, sig);
-    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    sigprocmask(SIG_UNBLOCK, &one, nullptr);
     ::raise(sig);
     std::_Exit(128 + sig);
 }
 
-// The signals that end a query (Ctrl-C, a kill, a closed terminal) are taken by a thread of their
-// own: they are blocked before any other thread starts, so every thread inherits the block, and
-// the watcher removes the temporary settings before the signal ends the process. SIGPIPE is
-// ignored: a write to a reader that went away fails with EPIPE, which writeOut handles.
-void watchSignals() {
-    ::signal(SIGPIPE, SIG_IGN);
-    static sigset_t ending;
+// The signal handler of the waiting process: the signal goes on to the query.
+void passOn(int sig) {
+    if (gQueryProcess > 0) ::kill(static_cast<pid_t>(gQueryProcess), sig);
+}
+
+// Runs the query with its settings in a temporary folder of its own, in a process of its own,
+// and ends as that process ended (its status, or the signal that ended it) once the folder is
+// removed: the folder goes only when nothing can write into it any more, whenever a signal comes.
+// The signals that end a query (Ctrl-C, a kill, a closed terminal) are passed on to it; one the
+// query was started to ignore (nohup, a background job) stays ignored. Without a process to be
+// had, the query runs here and the folder goes at its end.
+[[noreturn]] void runWithTemporarySettings(const QueryArgs &a) {
+    sigset_t ending, before;
     sigemptyset(&ending);
+    std::vector<int> passed;
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction now {};
-        // A signal the query was started to ignore (nohup, a background job) stays ignored.
-        if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) sigaddset(&ending, sig);
-    }
-    if (pthread_sigmask(SIG_BLOCK, &ending, nullptr) != 0) return;
-    std::thread([] {
-        int sig = 0;
-        while (sigwait(&ending, &sig) != 0) {
+        if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) {
+            sigaddset(&ending, sig);
+            passed.push_back(sig);
         }
-        endBySignal(sig);
-    }).detach();
+    }
+    // Held from before the folder is made until the query's process is known.
+    sigprocmask(SIG_BLOCK, &ending, &before);
+    const std::string settings = temporarySettings();
+    const pid_t parent = ::getpid();
+    std::cout.flush();
+    std::cerr.flush();
+    const pid_t child = settings.empty() ? -1 : ::fork();
+    if (child <= 0) {
+        if (child == 0) {
+            // The query ends with the process that waits for it (a SIGKILL of that one included).
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) std::_Exit(128 + SIGKILL);
+        }
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        int status = runQuery(a);
+        std::cout.flush();
+        std::cerr.flush();
+        if (child < 0 && !settings.empty()) {
+            std::error_code ec;
+            fs::remove_all(settings, ec);
+        }
+        std::_Exit(status);
+    }
+    gQueryProcess = child;
+    struct sigaction handler {};
+    handler.sa_handler = passOn;
+    sigemptyset(&handler.sa_mask);
+    handler.sa_flags = SA_RESTART;
+    for (int sig : passed) sigaction(sig, &handler, nullptr);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    // The query's process is waited for without taking it away, so that its id is never
+    // another's while a signal may be passed on to it.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
+    gQueryProcess = 0;
+    int waited = 0;
+    while (::waitpid(child, &waited, 0) < 0 && errno == EINTR) {
+    }
+    std::error_code ec;
+    fs::remove_all(settings, ec);
+    if (WIFSIGNALED(waited)) endBySignal(WTERMSIG(waited));
+    std::_Exit(WIFEXITED(waited) ? WEXITSTATUS(waited) : 1);
 }
 
 }  // namespace
@@ -447,13 +479,11 @@ int QueryCommandIfAsked(int argc, char **argv) {
         std::cerr << "qvhost: cannot write the output: the standard output is closed\n";
         return kOutputFailed;
     }
-    watchSignals();
-    {
-        std::lock_guard<std::mutex> hold(gSettingsLock);  // a signal now waits until the folder is known
-        gSettings = temporarySettings();
-    }
+    // A write to a reader that went away fails with EPIPE, which writeOut handles.
+    ::signal(SIGPIPE, SIG_IGN);
+    const char *appdata = std::getenv("APPDATA");
+    if (!appdata || !*appdata) runWithTemporarySettings(a);
     int status = runQuery(a);
-    removeSettings();
     // The answer is complete: the process ends here, without taking the session's documents
     // apart object by object (millions of elements for a large file) only to give the memory back.
     std::cout.flush();

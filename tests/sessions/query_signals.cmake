@@ -32,3 +32,32 @@ set(want "INT 130 []\nTERM 143 []\nHUP 129 []\nPIPE 141 []\n")
 if(NOT out STREQUAL want)
   message(FATAL_ERROR "signals should end the query by the signal, leaving nothing behind:\n${out}\n(wanted:\n${want}) ${err}")
 endif()
+
+# A signal that comes while the plug-in is still filling the settings folder: the folder goes only
+# once nothing can write into it any more. A preloaded library makes each removal of a folder
+# slow, so that a query still filling the folder while it is removed would leave part of it.
+file(WRITE ${WORK_DIR}/small.xml "<doc><p/></doc>\n")
+file(WRITE ${WORK_DIR}/filling.sh [=[
+Q=$1; W=$2; P=$3
+export TMPDIR=$W/tmp
+unset APPDATA
+for i in $(seq 1 20); do
+  LD_PRELOAD=$P ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+    "$Q" query "$W/small.xml" //p > /dev/null 2> "$W/err.txt" &
+  pid=$!
+  until set -- "$TMPDIR"/*/Adobe/*/*/*/Quorvane; [ -d "$1" ] || ! kill -0 $pid 2> /dev/null; do :; done
+  kill -TERM $pid 2> /dev/null
+  wait $pid
+  status=$?
+  left=$(ls "$TMPDIR")
+  if [ -n "$left" ] || { [ $status != 143 ] && [ $status != 0 ]; }; then
+    echo "run $i: status $status, left [$left]: $(cat "$W/err.txt")"
+    exit 1
+  fi
+done
+]=])
+execute_process(COMMAND bash ${WORK_DIR}/filling.sh ${QVHOST} ${WORK_DIR} ${BIN_DIR}/qv_slow_folder_removal.so
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "a signal while the settings folder was filled left it behind:\n${out}${err}")
+endif()
