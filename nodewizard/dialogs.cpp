@@ -306,12 +306,15 @@ extern "C" {
 
 // The attribute of the match the Node Wizard shows, exported by name for host tools that tell
 // their user what a match selected: its index in the element's attribute list when the shown
-// match is an attribute of that element of that document; -1 otherwise.
+// match is an attribute of that element of that document; -1 otherwise. A Perform since the match
+// was made may have removed attributes of the element: the matched attribute is found by its name
+// where it is now, and once it is gone the element alone is shown.
 IntT qv_NWShownMatchAttribute(F_ObjHandleT doc, F_ObjHandleT elem) {
     const IntT i = NodeWizardQuery.currentMatch;
     if (i < 0 || static_cast<size_t>(i) >= MatchList.size()) return -1;
     const Match &m = MatchList[static_cast<size_t>(i)];
-    return m.doc == doc && m.elem == elem ? m.attr : -1;
+    if (m.doc != doc || m.elem != elem) return -1;
+    return m.attrName.empty() ? m.attr : om_AttrIndex(doc, elem, m.attrName);
 }
 
 }  // extern "C"

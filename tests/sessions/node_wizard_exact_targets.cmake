@@ -28,6 +28,9 @@ note =stepped
 # Match All shows @k; >> shows @bogus, whose values Perform deletes.
 dialog qv_DialogNodeWizard \"type 2 //p[2]/@*\" \"press 50\" \"press 46\" \"choose 31 \\\"Delete all values\\\"\" \"press 51\"
 print tree
+note =shown
+# Once Perform has removed @bogus, >> shows @zz and << the element alone.
+dialog qv_DialogNodeWizard \"choose 31 \\\"Remove invalid attribute\\\"\" \"press 50\" \"press 46\" \"press 51\" \"press 46\" \"press 45\"
 note =all
 dialog qv_DialogNodeWizard \"choose 31 \\\"Remove invalid attribute\\\"\" \"type 2 //q[1]/@*[.='x']\"
 answer alert yes
@@ -54,9 +57,11 @@ string(REPLACE ";" "|" selected "${selected}")
 if(NOT selected STREQUAL "  selected /doc[1]/p[1]/text()[2]|  selected /doc[1]/p[1]/text()[2]")
   message(FATAL_ERROR "the text matches shown:\n${selected}\n${text}")
 endif()
-qv_section(stepped "note: =stepped" "note: =all")
+qv_section(stepped "note: =stepped" "note: =shown")
 qv_expect("${stepped}" "  selected /doc[1]/p[2]/@bogus\n")
 qv_expect("${stepped}" "  p k=\"2\" zz=\"y\"\n")
+qv_section(shown "note: =shown" "note: =all")
+qv_expect("${shown}" "  selected /doc[1]/p[2]/@zz\nuser: press \"<<\"\n  selected /doc[1]/p[2]\n")
 qv_section(all "note: =all" "note: =gone")
 qv_expect("${all}" "Attribute actions: 2 succeeded, 0 failed.")
 qv_expect("${all}" "  q c=\"keep\"\n  q a=\"x\" b=\"x\" c=\"keep\"\n")
