@@ -182,7 +182,10 @@ void PostSetAttrValue(const NotifyArgs &) {
     if (CondTriggerSettings.afterAttrEdit) om_CondApplyRulesToElement(0, 0, 1, 1);
 }
 
-void PostActiveDocChange(const NotifyArgs &) {
+void PostActiveDocChange(const NotifyArgs &a) {
+    // The hidden working copy brought forward by the host (following an error report's link into
+    // it) is the user's document from now on, as after the palette's Edit.
+    qv_NWSAdoptShownCopy(a.doc);
     if (DialogHandles[kDlgNodeWizard]) om_NWRefreshWizardDialog(1);
     if (DialogHandles[kDlgNWScripts]) om_NWSRefreshPalette(0, 1);
 }

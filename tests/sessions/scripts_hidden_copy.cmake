@@ -8,8 +8,8 @@
 # The active document: after every run it is one the user sees. Set_active_file naming the
 # scripts file takes the user's own window once it is open; a run a client pointed at the hidden
 # copy leaves the document that was active.
-# Editing: once the palette's Edit has brought the copy on screen it is the user's document, and
-# saving it writes the file's own Version1.
+# Editing: once the palette's Edit, or an error report's link, has brought the copy on screen it
+# is the user's document, and saving it writes the file's own Version1.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 include(${SOURCE_DIR}/tests/support/sessions.cmake)
@@ -51,6 +51,21 @@ qv_run_session(targeted ${WORK_DIR}/appdata "${start}call-client Quorvane \"RunN
 ")
 qv_expect("${out}" "Other actions: 0 succeeded, 1 failed.")
 qv_expect_file(${WORK_DIR}/scripts.xml "${original}")
+
+# The failure is reported with a link into the copy; following it brings the copy forward as the
+# user's document, and saving it writes the file's own Version1.
+qv_run_session(linked ${WORK_DIR}/appdata "${start}call-client Quorvane \"RunNodeWizardScript---Save target---0---${win_work}\\scripts.xml---1\"
+print tree \"Quorvane Error Report\"
+activate \"Quorvane Error Report\"
+follow-link 1
+save scripts.xml
+")
+qv_expect("${out}" "\"NodeWizardScripts: a script never saves or closes the hidden working copy of the scripts document, in ")
+qv_expect("${out}" "link: selected <NodeWizardScripts> in scripts.xml")
+file(READ ${WORK_DIR}/scripts.xml saved)
+qv_expect("${saved}" "<NodeWizardScripts Version1=\"v7\">")
+qv_expect_not("${saved}" "HIDDEN_COPY")
+configure_file(${SOURCE_DIR}/tests/sessions/data/hidden_copy_scripts.xml ${WORK_DIR}/scripts.xml COPYONLY)
 
 # The active document.
 qv_run_session(active ${WORK_DIR}/appdata "${start}call-client Quorvane \"RunNodeWizardScript---Switch to scripts---0---data.xml---1\"
