@@ -434,9 +434,11 @@ void SetActiveFile(const ActionContext &a) {
         std::string value = om_XPathGetParameter(text);
         if (value != UndefinedParamSentinel) text = value;
     }
-    // The scripts document's hidden working copy is the run's own: naming its file takes the
-    // user's window of it, or nothing.
-    F_ObjHandleT found = qv_NWSUserDocument(om_DocFindOpen(text, 0, 1));
+    // The scripts document's hidden working copy is the run's own: the text names another open
+    // document as though the copy were not open, and naming the copy itself (by its id) takes the
+    // user's window of its file, or nothing.
+    F_ObjHandleT found = qv_DocFindOpenExcept(text, 0, 1, qv_NWSIsHiddenCopy);
+    if (!found) found = qv_NWSUserDocument(om_DocFindOpen(text, 0, 1));
     if (!found) return;
     *a.newTarget = found;
     F_ApiSetId(0, 0, F_OBJ_KIND(found) == FO_Book ? FP_ActiveBook : FP_ActiveDoc, found);

@@ -124,6 +124,12 @@ TEST_F(Books, FindingOpenDocuments) {
     EXPECT_EQ(om_DocFindByRootTag("chapa", 0), a);
     EXPECT_EQ(om_ObjectIdFromText(doc, std::to_string(p1)), p1);
     EXPECT_EQ(om_ObjectIdFromText(doc, "12"), 0u);
+    // Passing over a document: the text names the next one it fits; its id names nothing.
+    F_ObjHandleT sameName = host::NewDocument("Z:\\other\\b.fm");
+    const auto skipB = [&](F_ObjHandleT id) { return id == b; };
+    EXPECT_EQ(qv_DocFindOpenExcept("b.fm", 0, 0, skipB), sameName);
+    EXPECT_EQ(qv_DocFindOpenExcept(std::to_string(b), 0, 0, skipB), 0u);
+    EXPECT_EQ(qv_DocFindOpenExcept("z:/books/a.fm", 0, 0, skipB), a);
     // Once closed, its id names nothing (nor does the text fall back on a path).
     F_ApiClose(b, 1);
     EXPECT_EQ(om_DocFindOpen(std::to_string(b), 0, 1), 0u);

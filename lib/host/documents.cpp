@@ -2,6 +2,7 @@
 #include "lib/host/documents.h"
 
 #include <cctype>
+#include <functional>
 
 #include "lib/host/element_query.h"
 #include "lib/host/host_values.h"
@@ -181,16 +182,22 @@ F_ObjHandleT om_DocFindByLabel(const std::string &label, IntT, IntT contains, In
 }
 
 F_ObjHandleT om_DocFindOpen(const std::string &text, IntT contains, IntT books) {
+    return qv_DocFindOpenExcept(text, contains, books, nullptr);
+}
+
+F_ObjHandleT qv_DocFindOpenExcept(const std::string &text, IntT contains, IntT books,
+                                  const std::function<bool(F_ObjHandleT)> &skip) {
     if (text.empty()) return 0;
     std::string x = DocPathNormalized(text);
     // An id counts only while it names an open document (or book): the id of one closed, or
     // never opened, is no document.
-    if (UIntT n = DecimalId(x)) {
+    if (UIntT n = DecimalId(x); n && !(skip && skip(n))) {
         if (F_OBJ_KIND(n) == FO_Doc && om_DocIsOpen(n)) return n;
         if (F_OBJ_KIND(n) == FO_Book && books == 1 && om_BookIsOpen(n)) return n;
     }
     const std::string folded = qv::FoldCase(x);
     for (UIntT id : om_DocGetOpenIds(books, 1, 1)) {
+        if (skip && skip(id)) continue;
         std::string p = HostGetString(0, id, FP_Path);
         if (p.empty()) p = HostGetString(0, id, FP_Label);
         p = DocPathNormalized(p);

@@ -3,6 +3,7 @@
 // (active book, activate a document, is it open, which kind, the structure view).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ F_ObjHandleT om_DocFindByPath(const std::string &path);
 F_ObjHandleT om_BookFindByPath(const std::string &path);
 F_ObjHandleT om_DocFindByLabel(const std::string &label, IntT, IntT contains, IntT caseFlag);
 F_ObjHandleT om_DocFindOpen(const std::string &text, IntT contains, IntT books);
+// om_DocFindOpen passing over the open documents (and books) that skip is true of.
+F_ObjHandleT qv_DocFindOpenExcept(const std::string &text, IntT contains, IntT books,
+                                  const std::function<bool(F_ObjHandleT)> &skip);
 
 F_ObjHandleT om_ObjectIdFromText(F_ObjHandleT docId, const std::string &text);
 std::vector<std::string> om_DocGetOpenNames(IntT books, IntT invisible, IntT untitled, IntT fileNames);

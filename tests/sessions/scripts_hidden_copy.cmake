@@ -6,8 +6,9 @@
 # nothing (the run saves its own target instead), and Save_file on a run whose target is the
 # copy fails; the file keeps the user's Version1 and never receives the copy's marker.
 # The active document: after every run it is one the user sees. Set_active_file naming the
-# scripts file takes the user's own window once it is open; a run a client pointed at the hidden
-# copy leaves the document that was active.
+# scripts file takes the user's own window once it is open, and a file name the copy shares with
+# another open document takes that one; a run a client pointed at the hidden copy leaves the
+# document that was active.
 # Editing: once the palette's Edit, or an error report's link, has brought the copy on screen it
 # is the user's document, and saving it writes the file's own Version1.
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -91,6 +92,17 @@ qv_expect("${client}" "document \"data.xml\" path \"${win_work}\\data.xml\" acti
 qv_expect_not("${client}" "active hidden")
 qv_expect("${window}" "Script run on ${win_work}\\scripts.xml\n")
 qv_expect("${window}" "document \"scripts.xml\" path \"${win_work}\\scripts.xml\" active\n")
+
+# Another open document of the same file name is found by it as though the copy were not open.
+file(MAKE_DIRECTORY ${WORK_DIR}/other)
+file(WRITE ${WORK_DIR}/other/scripts.xml "<doc><p>other</p></doc>\n")
+qv_run_session(same_name ${WORK_DIR}/appdata "${start}open other/scripts.xml
+activate data.xml
+call-client Quorvane \"RunNodeWizardScript---Switch to scripts---0---data.xml---1\"
+print documents
+")
+qv_expect("${out}" "Script run on ${win_work}\\other\\scripts.xml\n")
+qv_expect("${out}" "document \"scripts.xml\" path \"${win_work}\\other\\scripts.xml\" active\n")
 
 # Editing: the palette's Edit shows a script in the hidden copy, which from then on is the user's
 # document; saving it writes the file's own Version1, not the copy's marker.
