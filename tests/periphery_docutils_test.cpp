@@ -319,7 +319,9 @@ TEST_F(DocUtils, SettingsMergeIntoItsOwnFileKeepsIt) {
         EXPECT_TRUE(std::filesystem::exists(dir / "settings.fm")) << name;
         F_ObjHandleT reread = host::OpenDocumentFile(oldPath, false, true);
         EXPECT_NE(0u, reread) << name;
-        if (reread) EXPECT_NE(0u, F_ApiGetNamedObject(reread, FO_ElementDef, "Setting")) << name;
+        if (reread) {
+            EXPECT_NE(0u, F_ApiGetNamedObject(reread, FO_ElementDef, "Setting")) << name;
+        }
         for (F_ObjHandleT open : std::vector<F_ObjHandleT>(host::TheSession().openDocs))
             if (std::find(before.begin(), before.end(), open) == before.end()) F_ApiClose(open, 1);
     }
